@@ -1,0 +1,8 @@
+// lifecycle.h -- the console phase of start-up: key list and loading
+#pragma once
+
+// Writes the greeting and the list of control keys.
+void printKeyHelp();
+
+// Writes the loading messages and creates the layout, the physics world and the scene.
+void loadGame();

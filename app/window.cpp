@@ -1,0 +1,76 @@
+// window.cpp -- the game window, its OpenGL state and the frame callbacks
+#include "app/window.h"
+
+#include <GL/freeglut.h>
+
+#include "control/controls.h"
+#include "game/game_state.h"
+#include "physics/step.h"
+#include "render/camera.h"
+#include "render/draw.h"
+
+static const char* const kWindowTitle = "Holvane";
+// RGBA with alpha, double-buffered, with a depth buffer.
+constexpr unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
+
+void setupWindow(int argc, char** argv) {
+    // The library takes the options it knows (-display, -geometry, ...) out of the command line.
+    glutInit(&argc, argv);
+    // Closing the window returns from glutMainLoop instead of ending the process, so the
+    // shutdown in main still runs.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    glutInitDisplayMode(kDisplayMode);
+    // Centred; on a screen smaller than the window the position is negative, which the library
+    // takes as "not requested". Set after glutInit, so -geometry changes neither.
+    glutInitWindowPosition((screenWidth - game.windowWidth) / 2,
+                           (screenHeight - game.windowHeight) / 2);
+    glutInitWindowSize(game.windowWidth, game.windowHeight);
+    game.windowId = glutCreateWindow(kWindowTitle);
+    glEnable(GL_DEPTH_TEST);
+    glutDisplayFunc(onDisplay);
+    glutIdleFunc(onIdle);
+    glutKeyboardFunc(onKeyboard);
+    glutMouseFunc(onMouseOrMotion);
+    glutMotionFunc(onMouseOrMotion);
+    glutPassiveMotionFunc(onPassiveMotion);
+    glutReshapeFunc(onReshape);
+    glutWarpPointer(game.windowWidth / 2, game.windowHeight / 2);
+}
+
+void onDisplay() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawScene();
+    glutSwapBuffers();
+    glutPostRedisplay();
+}
+
+// Simulated time moves one fixed step per idle call, not by the wall clock.
+void onIdle() {
+    if (!game.paused) stepPhysics();
+    glutPostRedisplay();
+}
+
+void onKeyboard(unsigned char key, int, int) {
+    handleKey(key);
+    glutPostRedisplay();
+}
+
+void onMouseOrMotion(int, int, int, int) {
+    glutPostRedisplay();
+}
+
+void onMouseOrMotion(int, int) {
+    glutPostRedisplay();
+}
+
+void onPassiveMotion(int x, int y) {
+    handleMouseLook(x, y);
+    glutPostRedisplay();
+}
+
+void onReshape(int width, int height) {
+    setProjection(width, height);
+    glutPostRedisplay();
+}

@@ -1,0 +1,65 @@
+// game_state.h -- the one process-wide record that every subsystem reads and writes
+#pragma once
+
+// The record only holds pointers, so the physics library's headers stay out of here.
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btAxisSweep3;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btStaticPlaneShape;
+class btSphereShape;
+class btBoxShape;
+class btCapsuleShape;
+class btRigidBody;
+class btDefaultMotionState;
+class btPairCachingGhostObject;
+class btKinematicCharacterController;
+
+constexpr int kBoxCount = 10;
+
+struct Vec3f {
+    float x, y, z;
+};
+
+// Owning pointers to every physics-library object; null until loading creates them.
+struct PhysicsHandles {
+    // World objects: created by initPhysicsWorld, deleted by destroyPhysicsWorld.
+    btDefaultCollisionConfiguration* collisionConfiguration;
+    btCollisionDispatcher* dispatcher;
+    btAxisSweep3* broadphase;
+    btSequentialImpulseConstraintSolver* solver;
+    btDiscreteDynamicsWorld* world;
+    // Scene objects: created by buildScene, deleted by destroyScene.
+    btStaticPlaneShape* groundShape;
+    btRigidBody* groundBody;  // its motion state is reached through the body
+    btSphereShape* ballShape;
+    btRigidBody* ballBody;  // its motion state is reached through the body
+    btBoxShape* boxShapes[kBoxCount];
+    btRigidBody* boxBodies[kBoxCount];
+    btDefaultMotionState* boxMotionStates[kBoxCount];  // deleted through boxBodies[k]
+    btCapsuleShape* playerShape;
+    btPairCachingGhostObject* playerGhost;
+    btKinematicCharacterController* playerController;
+};
+
+struct GameState {
+    int windowWidth;           // pixels; start value, then every reshape
+    int windowHeight;          // pixels; start value, then every reshape (never 0 after it)
+    int lastMouseX;            // pixels; written by mouse look, -1 until its first event
+    int lastMouseY;            // pixels; written by mouse look, -1 until its first event
+    float yawDegrees;          // written by keys and mouse look; positive turns right
+    float pitchDegrees;        // written by keys and mouse look; positive looks down, -90..90
+    bool paused;               // toggled by the space bar, read by the idle callback
+    float layoutX[kBoxCount];  // whole numbers 5..9, written once by generateLayout
+    float layoutZ[kBoxCount];  // whole numbers 5..9, written once by generateLayout
+    float layoutMeanX;         // written once by generateLayout
+    float layoutMeanZ;         // written once by generateLayout
+    Vec3f ballPosition;        // world units; written after every simulation step
+    Vec3f eyePosition;         // world units; written by buildScene, then by the camera every frame
+    int windowId;              // written by setupWindow, back to 0 at shutdown
+    PhysicsHandles physics;
+};
+
+// Start values: 800 x 600 window, no previous pointer position, everything else zero or null.
+extern GameState game;

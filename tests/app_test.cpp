@@ -1,0 +1,65 @@
+// app_test.cpp -- the game's own window and callbacks, opened in this process
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/window.h"
+#include "game/game_state.h"
+#include "game_window.h"
+#include "physics/scene.h"
+#include "physics/world.h"
+
+// Passes of the main loop given to the window to settle after opening, and to events to arrive.
+constexpr int kSettlePasses = 20;
+
+TEST(GameWindow, OpensWithTheGameDisplayModeDepthTestAndCentredPointer) {
+    XClient& window = openGameWindow();
+    runPasses(kSettlePasses);
+    EXPECT_NE(game.windowId, 0);
+    EXPECT_EQ(glutGetWindow(), game.windowId);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LESS);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_DOUBLEBUFFER), 1);
+    EXPECT_GT(glutGet(GLUT_WINDOW_ALPHA_SIZE), 0);
+    EXPECT_GT(glutGet(GLUT_WINDOW_DEPTH_SIZE), 0);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_RGBA), 1);
+    // The pointer was warped once, to the centre of the requested client area.
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(window.x, window.window, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    EXPECT_EQ(x, 400);
+    EXPECT_EQ(y, 300);
+}
+
+// The main loop must return, not end the process, so that the shutdown after it runs. The
+// death-test child opens its own window, leaves the loop one way, shuts down and exits with 42.
+enum class Exit { Escape, WindowClose };
+
+static void leaveMainLoopThenShutDown(Exit how) {
+    XClient& window = openGameWindow();
+    runPasses(kSettlePasses);
+    if (how == Exit::Escape)
+        sendKey(window, "Escape");
+    else
+        closeWindow(window);
+    glutMainLoop();
+    destroyScene();
+    destroyPhysicsWorld();
+    std::exit(42);
+}
+
+class MainLoop : public testing::TestWithParam<Exit> {};
+
+TEST_P(MainLoop, ReturnsSoThatShutdownRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(leaveMainLoopThenShutDown(GetParam()), testing::ExitedWithCode(42), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWaysOut, MainLoop, testing::Values(Exit::Escape, Exit::WindowClose),
+                         [](const testing::TestParamInfo<Exit>& info) {
+                             return info.param == Exit::Escape ? "Escape" : "WindowClose";
+                         });

@@ -1,0 +1,60 @@
+// game_test.cpp -- the game-state record's start values and the random level layout
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/game_state.h"
+#include "game/layout.h"
+
+TEST(GameState, StartsWithTheDocumentedValues) {
+    EXPECT_EQ(game.windowWidth, 800);
+    EXPECT_EQ(game.windowHeight, 600);
+    EXPECT_EQ(game.lastMouseX, -1);
+    EXPECT_EQ(game.lastMouseY, -1);
+    EXPECT_EQ(game.yawDegrees, 0.0f);
+    EXPECT_EQ(game.pitchDegrees, 0.0f);
+    EXPECT_FALSE(game.paused);
+    EXPECT_EQ(game.ballPosition.y, 0.0f);
+    EXPECT_EQ(game.windowId, 0);
+    EXPECT_EQ(game.physics.world, nullptr);
+    EXPECT_EQ(game.physics.playerController, nullptr);
+    for (int k = 0; k < kBoxCount; ++k) {
+        EXPECT_EQ(game.layoutX[k], 0.0f);
+        EXPECT_EQ(game.physics.boxBodies[k], nullptr);
+    }
+}
+
+// The layout is checked against the generator itself: reseed it and replay its results.
+class LayoutFromSeed : public testing::TestWithParam<unsigned> {};
+
+TEST_P(LayoutFromSeed, TakesTwentyResultsZBeforeXIndexAscending) {
+    std::srand(GetParam());
+    testing::internal::CaptureStdout();
+    generateLayout();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const int afterLayout = std::rand();
+
+    std::srand(GetParam());
+    int sumX = 0, sumZ = 0;
+    for (int k = 0; k < kBoxCount; ++k) {
+        const int z = std::rand() % 5 + 5;
+        const int x = std::rand() % 5 + 5;
+        SCOPED_TRACE("box " + std::to_string(k));
+        EXPECT_EQ(game.layoutZ[k], static_cast<float>(z));
+        EXPECT_EQ(game.layoutX[k], static_cast<float>(x));
+        EXPECT_GE(game.layoutX[k], 5.0f);
+        EXPECT_LE(game.layoutX[k], 9.0f);
+        sumZ += z;
+        sumX += x;
+    }
+    // Exactly twenty results were taken: the next one is the generator's twenty-first.
+    EXPECT_EQ(afterLayout, std::rand());
+    // The means are the whole-number sums over ten, rounded once to single precision.
+    EXPECT_EQ(game.layoutMeanX, static_cast<float>(sumX / 10.0));
+    EXPECT_EQ(game.layoutMeanZ, static_cast<float>(sumZ / 10.0));
+    EXPECT_EQ(output, "There is no Game to load. I will make one up.\n");
+}
+
+// Seed 1 is the generator's default state, the one the game runs with.
+INSTANTIATE_TEST_SUITE_P(Seeds, LayoutFromSeed, testing::Values(1u, 2u, 77u, 123456789u));

@@ -1,0 +1,314 @@
+// xsession.cpp -- test harness: a private X server, the real game in it, real X input and
+// screenshots
+#include "xsession.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+// How long Xvfb may take to report its display number, seconds.
+constexpr int kServerStartSeconds = 20;
+// Polling interval while waiting for a window or an exit, seconds.
+constexpr double kPollSeconds = 0.01;
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+static double nowSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// In a freshly forked child: die with the test process, so no server or game outlives a crash.
+static void tieToParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+static void redirect(int fd, const char* path, int flags) {
+    const int file = open(path, flags, 0600);
+    if (file >= 0) {
+        dup2(file, fd);
+        close(file);
+    }
+}
+
+XServer startXServer(int width, int height) {
+    XServer server;
+    int fds[2];
+    if (pipe(fds) != 0) return server;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string displayFd = std::to_string(fds[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        tieToParent();
+        close(fds[0]);
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+        // -displayfd: the server picks a free display number and writes it to the pipe when ready.
+        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return server;
+    }
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&pfd, 1, kServerStartSeconds * 1000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    server.pid = pid;
+    if (c != '\n' || number.empty()) {
+        stopXServer(server);
+        return server;
+    }
+    server.display = ":" + number;
+    return server;
+}
+
+void stopXServer(XServer& server) {
+    if (server.pid > 0) {
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+    }
+    server.pid = -1;
+}
+
+XClient connectX(const XServer& server) {
+    XClient client;
+    client.x = XOpenDisplay(server.display.c_str());
+    return client;
+}
+
+void disconnectX(XClient& client) {
+    if (client.x) XCloseDisplay(client.x);
+    client.x = nullptr;
+    client.window = 0;
+}
+
+static bool processEnded(pid_t pid) {
+    if (pid <= 0) return false;
+    // WNOWAIT: leave the exit status for waitForExit to collect.
+    siginfo_t info{};
+    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+static Window viewableWindowTitled(Display* x, const char* title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(x, children[i], &name) && name && std::strcmp(name, title) == 0 &&
+            XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t watchPid) {
+    if (!client.x) return false;
+    const double deadline = nowSeconds() + timeoutSeconds;
+    while (nowSeconds() < deadline && !processEnded(watchPid)) {
+        client.window = viewableWindowTitled(client.x, title);
+        if (client.window) return true;
+        sleepSeconds(kPollSeconds);
+    }
+    return false;
+}
+
+Geometry windowGeometry(const XClient& client) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(client.x, client.window, &attributes);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(client.x, client.window, DefaultRootWindow(client.x), 0, 0, &rootX,
+                          &rootY, &child);
+    return {rootX, rootY, attributes.width, attributes.height};
+}
+
+std::string windowTitle(const XClient& client) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(client.x, client.window, &name) && name) title = name;
+    if (name) XFree(name);
+    return title;
+}
+
+void sendKey(const XClient& client, const char* keysymName) {
+    const KeySym sym = XStringToKeysym(keysymName);
+    const KeyCode code = XKeysymToKeycode(client.x, sym);
+    const KeyCode shift = XKeysymToKeycode(client.x, XK_Shift_L);
+    // Keysyms that sit on a key's second level ('W', '>') need shift held.
+    const bool shifted = XkbKeycodeToKeysym(client.x, code, 0, 0) != sym;
+    XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(client.x, shift, True, CurrentTime);
+    XTestFakeKeyEvent(client.x, code, True, CurrentTime);
+    XTestFakeKeyEvent(client.x, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(client.x, shift, False, CurrentTime);
+    XSync(client.x, False);
+}
+
+void movePointer(const XClient& client, int x, int y) {
+    const Geometry g = windowGeometry(client);
+    XTestFakeMotionEvent(client.x, DefaultScreen(client.x), g.x + x, g.y + y, CurrentTime);
+    XSync(client.x, False);
+}
+
+void pressButton(const XClient& client, unsigned int button, bool down) {
+    XTestFakeButtonEvent(client.x, button, down ? True : False, CurrentTime);
+    XSync(client.x, False);
+}
+
+void closeWindow(const XClient& client) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client.window;
+    event.xclient.message_type = XInternAtom(client.x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(client.x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(client.x, client.window, False, NoEventMask, &event);
+    XSync(client.x, False);
+}
+
+Rgb pixelAt(const Image& image, int x, int y) {
+    const unsigned char* p = &image.rgb[3 * (static_cast<size_t>(y) * image.width + x)];
+    return {p[0], p[1], p[2]};
+}
+
+// Position of a colour mask's lowest bit, to shift a channel down to 0..255.
+static int maskShift(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+Image screenshot(const XClient& client) {
+    Image image;
+    const Geometry g = windowGeometry(client);
+    XImage* x = XGetImage(client.x, client.window, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.width = g.width;
+    image.height = g.height;
+    image.rgb.resize(3 * static_cast<size_t>(g.width) * g.height);
+    const int rs = maskShift(x->red_mask), gs = maskShift(x->green_mask),
+              bs = maskShift(x->blue_mask);
+    for (int row = 0; row < g.height; ++row)
+        for (int col = 0; col < g.width; ++col) {
+            const unsigned long p = XGetPixel(x, col, row);
+            unsigned char* out = &image.rgb[3 * (static_cast<size_t>(row) * g.width + col)];
+            out[0] = static_cast<unsigned char>((p & x->red_mask) >> rs);
+            out[1] = static_cast<unsigned char>((p & x->green_mask) >> gs);
+            out[2] = static_cast<unsigned char>((p & x->blue_mask) >> bs);
+        }
+    XDestroyImage(x);
+    return image;
+}
+
+bool savePng(const Image& image, const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+}
+
+std::string gameBinary() {
+    const char* fromEnvironment = std::getenv("HOLVANE_BINARY");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : HOLVANE_BINARY;
+}
+
+static std::string tempPath(const char* stem) {
+    std::string path = std::string("/tmp/holvane-") + stem + "-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) close(fd);
+    return path;
+}
+
+GameRun startGame(const XServer& server, const std::vector<std::string>& args) {
+    GameRun run;
+    run.stdoutPath = tempPath("stdout");
+    run.stderrPath = tempPath("stderr");
+    const std::string binary = gameBinary();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    run.pid = fork();
+    if (run.pid == 0) {
+        tieToParent();
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        redirect(STDOUT_FILENO, run.stdoutPath.c_str(), O_WRONLY | O_TRUNC);
+        redirect(STDERR_FILENO, run.stderrPath.c_str(), O_WRONLY | O_TRUNC);
+        if (server.display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", server.display.c_str(), 1);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    if (!server.display.empty()) run.client = connectX(server);
+    return run;
+}
+
+int waitForExit(GameRun& run, double timeoutSeconds) {
+    if (run.pid <= 0) return -1;
+    const double deadline = nowSeconds() + timeoutSeconds;
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(run.pid, &status, WNOHANG)) == 0 && nowSeconds() < deadline)
+        sleepSeconds(kPollSeconds);
+    if (done == 0) {
+        // A hung game is a failed test, never a hung run.
+        kill(run.pid, SIGKILL);
+        waitpid(run.pid, &status, 0);
+        run.pid = -1;
+        return -1;
+    }
+    run.pid = -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+void endGame(GameRun& run) {
+    if (run.pid > 0) waitForExit(run, 0.0);
+    disconnectX(run.client);
+    unlink(run.stdoutPath.c_str());
+    unlink(run.stderrPath.c_str());
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

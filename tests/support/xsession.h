@@ -1,0 +1,79 @@
+// xsession.h -- test harness: a private X server, the real game in it, real X input and screenshots
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A private Xvfb on a display number the server picked itself, so parallel runs never collide.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;  // ":N"
+};
+
+// Starts Xvfb with one 24-bit screen of the given size and waits until it takes clients.
+// Returns a server with pid -1 when it could not be started.
+XServer startXServer(int width, int height);
+void stopXServer(XServer& server);
+
+// The harness's own connection to a server, aimed at one window.
+struct XClient {
+    Display* x = nullptr;
+    Window window = 0;
+};
+
+XClient connectX(const XServer& server);
+void disconnectX(XClient& client);
+// Waits until a viewable top-level window with this title exists; gives up early when the
+// process watchPid (if > 0) has ended.
+bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t watchPid = -1);
+
+struct Geometry {
+    int x, y;  // client area's top-left corner on the screen, pixels
+    int width, height;
+};
+Geometry windowGeometry(const XClient& client);
+std::string windowTitle(const XClient& client);
+
+// Real input through the XTest extension. Key names are X keysym names: "w", "comma",
+// "space", "Escape", "W" (shift is pressed for it).
+void sendKey(const XClient& client, const char* keysymName);
+// Pointer position in the window's client coordinates.
+void movePointer(const XClient& client, int x, int y);
+void pressButton(const XClient& client, unsigned int button, bool down);
+// What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW.
+void closeWindow(const XClient& client);
+
+struct Rgb {
+    int r, g, b;
+};
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // row-major, three bytes a pixel
+};
+Rgb pixelAt(const Image& image, int x, int y);
+// The window's client area as the X server holds it.
+Image screenshot(const XClient& client);
+bool savePng(const Image& image, const std::string& path);
+
+// The real holvane binary run inside a server, its standard output and error in files.
+struct GameRun {
+    pid_t pid = -1;
+    std::string stdoutPath, stderrPath;
+    XClient client;
+};
+
+// Path of the game binary: $HOLVANE_BINARY, else the one this build made.
+std::string gameBinary();
+// Starts the game with DISPLAY set to the server; args go after the program name.
+GameRun startGame(const XServer& server, const std::vector<std::string>& args = {});
+// Exit status of the game; -1 when it had not ended within the time limit (it is then killed),
+// 128 + the signal number when a signal ended it.
+int waitForExit(GameRun& run, double timeoutSeconds);
+// Kills the game if it is still running and drops the connection and the output files.
+void endGame(GameRun& run);
+
+std::string readFile(const std::string& path);
+void sleepSeconds(double seconds);
