@@ -1,6 +1,103 @@
 // scene.cpp -- the scene's bodies and the player character
 #include "physics/scene.h"
 
-void buildScene() {}
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
 
-void destroyScene() {}
+#include "game/game_state.h"
+
+// Kilograms.
+constexpr btScalar kBodyMass = 1.0f;
+// Metres.
+constexpr btScalar kBallRadius = 1.0f;
+constexpr btScalar kBallStartX = -40, kBallStartY = 50, kBallStartZ = -50;
+constexpr btScalar kBoxHalfExtent = 2;
+// Box k stands at -kLayoutScale x its layout values.
+constexpr btScalar kLayoutScale = 10;
+constexpr btScalar kPlayerRadius = 0.25f;
+// Length of the capsule's cylindrical middle; the capsule measures 1.5 end to end.
+constexpr btScalar kPlayerHeight = 1.0f;
+constexpr btScalar kPlayerStartX = -20, kPlayerStartZ = -20;
+// Tallest ledge the player climbs.
+constexpr btScalar kPlayerStepHeight = 0.5f;
+// The camera eye stands this far above the ghost object's origin.
+constexpr float kEyeHeight = 0.5f;
+
+static btTransform placedAt(const btVector3& origin) {
+    return btTransform(btQuaternion::getIdentity(), origin);
+}
+
+// One motion state, body and world entry; a mass of 0 makes the body static.
+static btRigidBody* addBody(btCollisionShape* shape, btMotionState* motionState, btScalar mass) {
+    btVector3 inertia(0, 0, 0);
+    if (mass != 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, motionState, shape, inertia);
+    btRigidBody* body = new btRigidBody(info);
+    game.physics.world->addRigidBody(body);
+    return body;
+}
+
+static void buildPlayer() {
+    PhysicsHandles& p = game.physics;
+    const btTransform start = placedAt(btVector3(kPlayerStartX, 0, kPlayerStartZ));
+    p.playerShape = new btCapsuleShape(kPlayerRadius, kPlayerHeight);
+    p.playerGhost = new btPairCachingGhostObject();
+    p.playerGhost->setWorldTransform(start);
+    p.playerGhost->setCollisionShape(p.playerShape);
+    // Replaces the static flag every new collision object starts with.
+    p.playerGhost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    // The up axis is a vector in this Bullet; its default, +X, would turn the controller sideways.
+    p.playerController = new btKinematicCharacterController(p.playerGhost, p.playerShape,
+                                                            kPlayerStepHeight, btVector3(0, 1, 0));
+    // The constructor turns the ghost's transform from its own +Z up to the given up, which
+    // would lay the capsule along -Z; stand it upright again at its start place.
+    p.playerGhost->setWorldTransform(start);
+    p.world->addCollisionObject(p.playerGhost, btBroadphaseProxy::CharacterFilter,
+                                btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
+    p.world->addAction(p.playerController);
+}
+
+void buildScene() {
+    PhysicsHandles& p = game.physics;
+    p.groundShape = new btStaticPlaneShape(btVector3(0, 1, 0), 0);
+    p.groundBody =
+        addBody(p.groundShape, new btDefaultMotionState(placedAt(btVector3(0, 0, 0))), 0);
+    p.ballShape = new btSphereShape(kBallRadius);
+    const btVector3 ballStart(kBallStartX, kBallStartY, kBallStartZ);
+    p.ballBody = addBody(p.ballShape, new btDefaultMotionState(placedAt(ballStart)), kBodyMass);
+    for (int k = 0; k < kBoxCount; ++k) {
+        const btVector3 origin(-kLayoutScale * game.layoutX[k], 0, -kLayoutScale * game.layoutZ[k]);
+        p.boxShapes[k] = new btBoxShape(btVector3(kBoxHalfExtent, kBoxHalfExtent, kBoxHalfExtent));
+        p.boxMotionStates[k] = new btDefaultMotionState(placedAt(origin));
+        p.boxBodies[k] = addBody(p.boxShapes[k], p.boxMotionStates[k], kBodyMass);
+    }
+    buildPlayer();
+    const btVector3& o = p.playerController->getGhostObject()->getWorldTransform().getOrigin();
+    game.eyePosition = {static_cast<float>(o.x()), static_cast<float>(o.y() + kEyeHeight),
+                        static_cast<float>(o.z())};
+}
+
+// Takes a body out of the world and deletes it with its motion state.
+static void removeBody(btRigidBody* body) {
+    game.physics.world->removeRigidBody(body);
+    if (body) delete body->getMotionState();
+    delete body;
+}
+
+void destroyScene() {
+    PhysicsHandles& p = game.physics;
+    p.world->removeAction(p.playerController);
+    p.world->removeCollisionObject(p.playerGhost);
+    delete p.playerController;
+    delete p.playerGhost;
+    delete p.playerShape;
+    for (int k = 0; k < kBoxCount; ++k) {
+        removeBody(p.boxBodies[k]);
+        delete p.boxShapes[k];
+    }
+    removeBody(p.ballBody);
+    removeBody(p.groundBody);
+    delete p.ballShape;
+    delete p.groundShape;
+}

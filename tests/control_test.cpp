@@ -1,0 +1,248 @@
+// control_test.cpp -- the key commands and mouse look, in-process and through the real window
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "control/controls.h"
+#include "game/game_state.h"
+#include "game_window.h"
+#include "physics/step.h"
+
+// Float rounding of the walk vectors' sines and cosines.
+constexpr float kWalkTolerance = 1e-6f;
+// Main-loop passes a real X event may take to arrive.
+constexpr int kMaxPasses = 500;
+
+// The walk direction the controller holds. Its linear velocity is the walk direction plus its
+// vertical velocity, and the reset after every step sets that to zero.
+static btVector3 walkDirection() {
+    return game.physics.playerController->getLinearVelocity();
+}
+
+static btVector3 playerPosition() {
+    return game.physics.playerGhost->getWorldTransform().getOrigin();
+}
+
+// The game with its own window open; every case starts from a level, unpaused view.
+class Controls : public testing::Test {
+   protected:
+    void SetUp() override {
+        window = &openGameWindow();
+        game.paused = false;
+        game.yawDegrees = 0;
+        game.pitchDegrees = 0;
+        stepPhysics();
+    }
+    // Runs main-loop passes until the condition holds; false if it never did.
+    static bool passUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < kMaxPasses; ++i) {
+            if (condition()) return true;
+            runPasses(1);
+        }
+        return condition();
+    }
+    XClient* window = nullptr;
+};
+
+struct WalkCase {
+    float yaw, pitch;
+    unsigned char key;
+    float x, y, z;
+};
+
+TEST_F(Controls, WalkKeysSendTheViewsDirectionLoweredByOne) {
+    const WalkCase cases[] = {
+        {0, 0, 'w', 0, -1, -1},     {0, 0, 's', 0, -1, 1},       {0, 0, 'a', -0.5f, -1, 0},
+        {0, 0, 'd', 0.5f, -1, 0},   {90, 0, 'w', 1, -1, 0},      {90, 0, 'd', 0, -1, 0.5f},
+        {90, 0, 'a', 0, -1, -0.5f}, {-90, 0, 'w', -1, -1, 0},    {180, 0, 'w', 0, -1, 1},
+        {0, 30, 'w', 0, -1.5f, -1}, {0, 30, 's', 0, -0.5f, 1},   {0, -30, 'w', 0, -0.5f, -1},
+        {0, 90, 'w', 0, -2, -1},    {90, 30, 'a', 0, -1, -0.5f},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(std::string("key ") + char(c.key) + " at yaw " + std::to_string(c.yaw) +
+                     ", pitch " + std::to_string(c.pitch));
+        game.yawDegrees = c.yaw;
+        game.pitchDegrees = c.pitch;
+        handleKey(c.key);
+        const btVector3 walk = walkDirection();
+        EXPECT_NEAR(walk.x(), c.x, kWalkTolerance);
+        EXPECT_NEAR(walk.y(), c.y, kWalkTolerance);
+        EXPECT_NEAR(walk.z(), c.z, kWalkTolerance);
+    }
+}
+
+TEST_F(Controls, EveryOtherKeySendsStraightDown) {
+    // Escape is left out here: it would end the window's main loop.
+    for (unsigned char key :
+         {' ', ',', '.', 'f', 'v', 'W', 'S', '<', '>', 'x', '1', '\0', '\xff'}) {
+        SCOPED_TRACE("key code " + std::to_string(key));
+        handleKey('w');
+        handleKey(key);
+        const btVector3 walk = walkDirection();
+        EXPECT_EQ(walk, btVector3(0, -1, 0));
+    }
+}
+
+struct AngleCase {
+    float start;
+    unsigned char key;
+    float expected;
+};
+
+TEST_F(Controls, TurnKeysWrapOnceAfterTheStep) {
+    const AngleCase cases[] = {
+        {0, '.', 1},     {0, ',', -1},     {359, '.', 360},  {360, '.', 1},      {-359, ',', -360},
+        {-360, ',', -1}, {1000, '.', 641}, {1000, ',', 999}, {-1000, ',', -641},
+    };
+    for (const AngleCase& c : cases) {
+        SCOPED_TRACE(std::string("key ") + char(c.key) + " at yaw " + std::to_string(c.start));
+        game.yawDegrees = c.start;
+        handleKey(c.key);
+        EXPECT_EQ(game.yawDegrees, c.expected);
+        EXPECT_EQ(game.pitchDegrees, 0.0f);
+    }
+}
+
+TEST_F(Controls, LookKeysStopAtStraightUpAndDown) {
+    const AngleCase cases[] = {
+        {0, 'v', 1},     {0, 'f', -1},    {89, 'v', 90}, {90, 'v', 90},
+        {-89, 'f', -90}, {-90, 'f', -90}, {90, 'f', 89}, {-90, 'v', -89},
+    };
+    for (const AngleCase& c : cases) {
+        SCOPED_TRACE(std::string("key ") + char(c.key) + " at pitch " + std::to_string(c.start));
+        game.pitchDegrees = c.start;
+        handleKey(c.key);
+        EXPECT_EQ(game.pitchDegrees, c.expected);
+        EXPECT_EQ(game.yawDegrees, 0.0f);
+    }
+}
+
+TEST_F(Controls, SpaceBarTogglesPause) {
+    handleKey(' ');
+    EXPECT_TRUE(game.paused);
+    handleKey(' ');
+    EXPECT_FALSE(game.paused);
+}
+
+struct PointerCase {
+    float pitch;
+    int dx, dy;
+    float expectedYaw, expectedPitch;
+};
+
+TEST_F(Controls, MouseLookTurnsByThePixelAndIgnoresATiltPastTheLimit) {
+    const PointerCase cases[] = {
+        {0, 10, 5, 10, 5},    {89, 0, 1, 0, 89},       {89, 0, -1, 0, 88},
+        {0, 0, 100, 0, 0},    {90, 0, -1, 0, 89},      {90, 0, 0, 0, 90},
+        {-89, 0, -1, 0, -89}, {0, -25, -89, -25, -89}, {0, 2000, 0, 2000, 0},
+    };
+    for (const PointerCase& c : cases) {
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + ", move (" + std::to_string(c.dx) + ", " +
+                     std::to_string(c.dy) + ")");
+        game.yawDegrees = 0;
+        game.pitchDegrees = c.pitch;
+        game.lastMouseX = 400;
+        game.lastMouseY = 300;
+        handleMouseLook(400 + c.dx, 300 + c.dy);
+        EXPECT_EQ(game.yawDegrees, c.expectedYaw);
+        EXPECT_EQ(game.pitchDegrees, c.expectedPitch);
+        EXPECT_EQ(game.lastMouseX, 400 + c.dx);
+        EXPECT_EQ(game.lastMouseY, 300 + c.dy);
+    }
+}
+
+TEST_F(Controls, FirstPointerEventOnlyRemembersWhereItWas) {
+    game.lastMouseX = -1;
+    game.lastMouseY = -1;
+    handleMouseLook(123, 45);
+    EXPECT_EQ(game.yawDegrees, 0.0f);
+    EXPECT_EQ(game.pitchDegrees, 0.0f);
+    EXPECT_EQ(game.lastMouseX, 123);
+    EXPECT_EQ(game.lastMouseY, 45);
+    handleMouseLook(133, 50);
+    EXPECT_EQ(game.yawDegrees, 10.0f);
+    EXPECT_EQ(game.pitchDegrees, 5.0f);
+}
+
+TEST_F(Controls, PauseKeepsThePendingWalkAndTheResumingKeyReplacesIt) {
+    handleKey(' ');
+    handleKey('w');
+    const btVector3 start = playerPosition();
+    const Vec3f ball = game.ballPosition;
+    runPasses(50);
+    EXPECT_EQ(playerPosition(), start);
+    EXPECT_EQ(game.ballPosition.y, ball.y);
+    EXPECT_EQ(walkDirection(), btVector3(0, -1, -1));
+    handleKey(' ');
+    EXPECT_EQ(walkDirection(), btVector3(0, -1, 0));
+    runPasses(1);
+    EXPECT_NEAR(playerPosition().z(), start.z(), 1e-4f);
+}
+
+// Real key and pointer events through the X server, into the game's own callbacks.
+TEST_F(Controls, RealKeysWalkAndTurnThePlayer) {
+    runPasses(30);
+    const btVector3 start = playerPosition();
+    for (int i = 0; i < 5; ++i) {
+        const float before = playerPosition().z();
+        sendKey(*window, "w");
+        EXPECT_TRUE(passUntil([&] { return playerPosition().z() < before - 0.5f; }));
+    }
+    // Yaw 0 walks along -Z, one unit per key event on open ground.
+    EXPECT_NEAR(playerPosition().z(), start.z() - 5, 1e-2f);
+    EXPECT_NEAR(playerPosition().x(), start.x(), 1e-3f);
+    sendKey(*window, "comma");
+    sendKey(*window, "comma");
+    EXPECT_TRUE(passUntil([] { return game.yawDegrees == -2; }));
+    sendKey(*window, "period");
+    EXPECT_TRUE(passUntil([] { return game.yawDegrees == -1; }));
+    // '<' and '>' are not the turn keys, whatever the key list says.
+    sendKey(*window, "less");
+    sendKey(*window, "greater");
+    sendKey(*window, "v");
+    EXPECT_TRUE(passUntil([] { return game.pitchDegrees == 1; }));
+    EXPECT_EQ(game.yawDegrees, -1);
+}
+
+TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
+    movePointer(*window, 400, 300);
+    runPasses(20);
+    const float yaw = game.yawDegrees;
+    movePointer(*window, 430, 320);
+    EXPECT_TRUE(passUntil([&] { return game.yawDegrees == yaw + 30; }));
+    EXPECT_EQ(game.pitchDegrees, 20);
+    // A drag only asks for a redraw: the view stays and the position is not remembered.
+    pressButton(*window, 1, true);
+    movePointer(*window, 300, 200);
+    runPasses(20);
+    pressButton(*window, 1, false);
+    runPasses(20);
+    EXPECT_EQ(game.yawDegrees, yaw + 30);
+    EXPECT_EQ(game.lastMouseX, 430);
+    // The next passive move turns by the whole way from the last passive position.
+    movePointer(*window, 310, 200);
+    EXPECT_TRUE(passUntil([&] { return game.yawDegrees == yaw - 90; }));
+    // Its dy of -120 would tilt past straight up, so the pitch stays.
+    EXPECT_EQ(game.pitchDegrees, 20);
+}
+
+TEST_F(Controls, RealSpaceBarStopsTheSimulationWhileInputGoesOn) {
+    runPasses(10);
+    sendKey(*window, "space");
+    ASSERT_TRUE(passUntil([] { return game.paused; }));
+    const float ball = game.ballPosition.y;
+    const btVector3 player = playerPosition();
+    sendKey(*window, "w");
+    sendKey(*window, "comma");
+    EXPECT_TRUE(passUntil([] { return game.yawDegrees == -1; }));
+    runPasses(100);
+    EXPECT_EQ(game.ballPosition.y, ball);
+    EXPECT_EQ(playerPosition(), player);
+    sendKey(*window, "space");
+    ASSERT_TRUE(passUntil([] { return !game.paused; }));
+    runPasses(10);
+    EXPECT_LT(game.ballPosition.y, ball);
+}
