@@ -1,14 +1,42 @@
 // camera.cpp -- projection and the camera at the player's eye
 #include "render/camera.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include "game/game_state.h"
 
+// Degrees, vertical.
+constexpr double kFieldOfView = 60.0;
+// World units.
+constexpr double kNearClip = 0.1;
+constexpr double kFarClip = 100.0;
+// The eye stands this far above the ghost object's origin, world units.
+constexpr float kEyeHeight = 0.5f;
+
 void setProjection(int width, int height) {
+    // A minimised or collapsed window reports height 0; one pixel keeps the aspect finite.
+    if (height == 0) height = 1;
     game.windowWidth = width;
     game.windowHeight = height;
     glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double aspect =
+        static_cast<double>(game.windowWidth) / static_cast<double>(game.windowHeight);
+    gluPerspective(kFieldOfView, aspect, kNearClip, kFarClip);
 }
 
-void applyCamera() {}
+// Leaves Rx(pitch) Ry(yaw) T(-eye) on the current matrix.
+void applyCamera() {
+    glRotatef(game.pitchDegrees, 1, 0, 0);
+    glRotatef(game.yawDegrees, 0, 1, 0);
+    const btVector3& o =
+        game.physics.playerController->getGhostObject()->getWorldTransform().getOrigin();
+    game.eyePosition = {static_cast<float>(o.x()), static_cast<float>(o.y() + kEyeHeight),
+                        static_cast<float>(o.z())};
+    glTranslated(-static_cast<double>(game.eyePosition.x), -static_cast<double>(game.eyePosition.y),
+                 -static_cast<double>(game.eyePosition.z));
+}

@@ -1,6 +1,7 @@
 // e2e_test.cpp -- the real holvane binary in a private X server, driven with real X events
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -133,3 +134,95 @@ INSTANTIATE_TEST_SUITE_P(Displays, WithoutDisplay,
                          [](const testing::TestParamInfo<NoDisplay>& info) {
                              return info.param.name;
                          });
+
+// ---- The picture, probed at pixels computed from the camera and the projection.
+
+constexpr double kPi = 3.14159265358979323846;
+// Long enough for the ball, dropped from 50, to come to rest: about 200 steps at well over
+// 100 steps a second.
+constexpr double kRestSeconds = 3.0;
+// Seconds for queued key events to reach the picture.
+constexpr double kKeySeconds = 0.5;
+
+struct Pixel {
+    int x, y;  // from the window's top-left corner
+};
+
+// Where a world point lands in the 800 x 600 window: T(-eye), Ry(yaw), Rx(pitch), then the
+// 60-degree perspective.
+static Pixel project(double x, double y, double z, double yawDegrees, double pitchDegrees) {
+    // The player's capsule stands with its centre 0.75 up at (-20, -20); the eye 0.5 above that.
+    x -= -20;
+    y -= 1.25;
+    z -= -20;
+    const double yaw = yawDegrees * kPi / 180, pitch = pitchDegrees * kPi / 180;
+    const double x1 = x * std::cos(yaw) + z * std::sin(yaw);
+    const double z1 = -x * std::sin(yaw) + z * std::cos(yaw);
+    const double y2 = y * std::cos(pitch) - z1 * std::sin(pitch);
+    const double z2 = y * std::sin(pitch) + z1 * std::cos(pitch);
+    const double f = 1 / std::tan(30 * kPi / 180);
+    const double ndcX = f / (800.0 / 600.0) * x1 / -z2, ndcY = f * y2 / -z2;
+    return {static_cast<int>((ndcX + 1) / 2 * 800), static_cast<int>((1 - ndcY) / 2 * 600)};
+}
+
+static bool isBlue(Rgb c) {
+    return c.b > 200 && c.r < 60 && c.g < 60;
+}
+static bool isBlack(Rgb c) {
+    return c.r < 20 && c.g < 20 && c.b < 20;
+}
+// Every ground corner is red, orange, green or yellow: none has blue.
+static bool isGround(Rgb c) {
+    return c.b < 60 && c.r + c.g > 200;
+}
+
+// Share of the pixels in rows [top, bottom) that pass the test.
+static double share(const Image& image, int top, int bottom, bool (*test)(Rgb)) {
+    int hits = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x) hits += test(pixelAt(image, x, y));
+    return static_cast<double>(hits) / ((bottom - top) * image.width);
+}
+
+// Most of the 5 x 5 block around the pixel is the ball marker's blue.
+static bool blueAround(const Image& image, Pixel p) {
+    int hits = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) hits += isBlue(pixelAt(image, p.x + dx, p.y + dy));
+    return hits >= 18;
+}
+
+TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
+    start({1280, 1024});
+    sleepSeconds(kRestSeconds);
+    // The ball rests with its centre 1 above the ground at its drop place (-40, -50).
+    const Image level = screenshot(run.client);
+    ASSERT_EQ(level.width, 800);
+    const Pixel ball = project(-40, 1, -50, 0, 0);
+    EXPECT_TRUE(blueAround(level, ball)) << "ball expected at " << ball.x << ", " << ball.y;
+    // The horizon is the middle row: black sky with thin wire lines above, ground below.
+    EXPECT_GT(share(level, 0, 150, isBlack), 0.9);
+    EXPECT_GT(share(level, 450, 600, isGround), 0.9);
+
+    // Paused, the picture still follows the view: 30 degrees to the left brings the ball in.
+    sendKey(run.client, "space");
+    for (int i = 0; i < 30; ++i) sendKey(run.client, "comma");
+    sleepSeconds(kKeySeconds);
+    const Image turned = screenshot(run.client);
+    const Pixel ballTurned = project(-40, 1, -50, -30, 0);
+    EXPECT_GT(ballTurned.x, ball.x + 200);
+    EXPECT_TRUE(blueAround(turned, ballTurned))
+        << "ball expected at " << ballTurned.x << ", " << ballTurned.y;
+    EXPECT_FALSE(blueAround(turned, ball));
+
+    // Looking down 30 degrees lifts the ball in the picture.
+    for (int i = 0; i < 30; ++i) sendKey(run.client, "v");
+    sleepSeconds(kKeySeconds);
+    const Pixel ballLow = project(-40, 1, -50, -30, 30);
+    EXPECT_LT(ballLow.y, ballTurned.y - 100);
+    EXPECT_TRUE(blueAround(screenshot(run.client), ballLow))
+        << "ball expected at " << ballLow.x << ", " << ballLow.y;
+
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the running game in a private virtual X server: scripts/screenshot.sh [FILE]
+# (default docs/screenshot.png). The view is turned 20 degrees left so the resting ball shows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=${1:-docs/screenshot.png}
+bash scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target holvane holvane-snapshot
+turn=()
+for _ in $(seq 20); do turn+=(comma); done
+build/tests/holvane-snapshot --seconds 3 --out "$out" --keys "${turn[@]}"
