@@ -10,6 +10,8 @@ packages=(
   libx11-dev libxtst-dev libpng-dev libgtest-dev
   # a private X server with Mesa's software OpenGL
   xvfb libgl1-mesa-dri
+  # leak checks and the hardening check
+  valgrind binutils
   # tells the run script whether a display is reachable
   x11-utils
 )

@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Holvane with warnings as errors and runs every test.
-# Tests that need a window start their own private Xvfb on a display number it picks free.
-set -euo pipefail
+# Installs what is missing, builds Holvane with warnings as errors and runs every test: once
+# plain (with the valgrind leak checks, the hardening check and the long run), once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a window start their own
+# private Xvfb on a display number it picks free.
+#   scripts/test.sh            everything
+#   scripts/test.sh plain      the plain build's tests only
+#   scripts/test.sh sanitize   the sanitizer build's tests only
+#   scripts/test.sh leaks      the valgrind leak checks only
+set -uo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-all}
+case $mode in all | plain | sanitize | leaks) ;; *) echo "usage: $0 [all|plain|sanitize|leaks]" >&2; exit 2 ;; esac
 
-bash scripts/deps.sh
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVANE_WERROR=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+bash scripts/deps.sh || exit 1
+jobs=$(nproc)
+
+# build DIR [cmake options...]
+build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVANE_WERROR=ON "$@" >/dev/null &&
+    cmake --build "$dir" -j"$jobs"
+}
+
+status=0
+if [ "$mode" = all ] || [ "$mode" = plain ] || [ "$mode" = leaks ]; then
+  build build-test -DHOLVANE_SANITIZE=OFF || exit 1
+  filter=()
+  [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
+  echo "== plain build: build-test"
+  ctest --test-dir build-test --output-on-failure -j"$jobs" "${filter[@]}" || status=1
+fi
+if [ "$mode" = all ] || [ "$mode" = sanitize ]; then
+  build build-asan -DHOLVANE_SANITIZE=ON || exit 1
+  echo "== AddressSanitizer and UndefinedBehaviorSanitizer build: build-asan"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+fi
+exit $status

@@ -2,7 +2,10 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "app/window.h"
 #include "game/game_state.h"
@@ -33,6 +36,41 @@ TEST(GameWindow, OpensWithTheGameDisplayModeDepthTestAndCentredPointer) {
     XQueryPointer(window.x, window.window, &root, &child, &rootX, &rootY, &x, &y, &buttons);
     EXPECT_EQ(x, 400);
     EXPECT_EQ(y, 300);
+}
+
+// Main-loop passes a real X event may take to arrive.
+constexpr int kMaxPasses = 500;
+
+// Every character code the window system can deliver reaches the key handler, which replaces
+// the walk direction on every event: a sentinel direction that changes proves the delivery.
+TEST(GameWindow, EveryCharacterCodeReachesTheKeyHandler) {
+    XClient& window = openGameWindow();
+    runPasses(kSettlePasses);
+    const btVector3 sentinel(7, 7, 7);
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        game.paused = true;
+        game.physics.playerController->setWalkDirection(sentinel);
+        sendCharCode(window, static_cast<unsigned char>(code));
+        int passes = 0;
+        while (game.physics.playerController->getLinearVelocity() == sentinel &&
+               passes++ < kMaxPasses)
+            runPasses(1);
+        EXPECT_NE(game.physics.playerController->getLinearVelocity(), sentinel);
+    }
+}
+
+TEST(GameWindow, DrawsOnThroughAReshapeToZeroHeight) {
+    openGameWindow();
+    runPasses(kSettlePasses);
+    onReshape(640, 0);
+    runPasses(kSettlePasses);
+    EXPECT_EQ(game.windowWidth, 640);
+    EXPECT_EQ(game.windowHeight, 1);
+    onReshape(800, 600);
+    runPasses(kSettlePasses);
+    EXPECT_EQ(game.windowHeight, 600);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The main loop must return, not end the process, so that the shutdown after it runs. The

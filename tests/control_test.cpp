@@ -3,9 +3,12 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
+#include "app/window.h"
 #include "control/controls.h"
 #include "game/game_state.h"
 #include "game_window.h"
@@ -245,4 +248,76 @@ TEST_F(Controls, RealSpaceBarStopsTheSimulationWhileInputGoesOn) {
     ASSERT_TRUE(passUntil([] { return !game.paused; }));
     runPasses(10);
     EXPECT_LT(game.ballPosition.y, ball);
+}
+
+// ---- Invariants under a long, seeded stream of input through the game's own callbacks.
+
+static bool finite(const Vec3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Checks every invariant of the state after one event; false names the first one broken.
+static std::string brokenInvariant(bool keysOnly) {
+    if (game.pitchDegrees < -90 || game.pitchDegrees > 90) return "pitch out of -90..90";
+    if (keysOnly && (game.yawDegrees < -360 || game.yawDegrees > 360))
+        return "yaw out of -360..360";
+    if (!std::isfinite(game.yawDegrees) || !std::isfinite(game.pitchDegrees))
+        return "angle not finite";
+    if (!finite(game.ballPosition) || !finite(game.eyePosition)) return "position not finite";
+    const btVector3 player = playerPosition();
+    if (!std::isfinite(player.x()) || !std::isfinite(player.y()) || !std::isfinite(player.z()))
+        return "player not finite";
+    if (game.yawDegrees != std::floor(game.yawDegrees) ||
+        game.pitchDegrees != std::floor(game.pitchDegrees))
+        return "angle not a whole number";
+    return "";
+}
+
+struct StreamCase {
+    const char* name;
+    unsigned seed;
+    int events;
+    bool keysOnly;
+    // Keys drawn from (besides any code at all; Escape ends only a real main loop); a repeated
+    // one drifts its angle onto the wrap or the limit.
+    const char* keys;
+};
+
+TEST_F(Controls, SeededRandomInputKeepsEveryInvariant) {
+    const StreamCase cases[] = {{"keys turning right", 20261222u, 30000, true, "wsad,....fvvv "},
+                                {"keys turning left", 99u, 30000, true, "wsad,,,,.ffffv "},
+                                {"keys and pointer", 7u, 30000, false, "wsad,.fv "}};
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string active = c.keys;
+        std::mt19937 random(c.seed);
+        float lowestYaw = 0, highestYaw = 0;
+        game.lastMouseX = game.lastMouseY = -1;
+        for (int i = 0; i < c.events; ++i) {
+            const unsigned roll = random() % 100;
+            if (roll < 45) {
+                onKeyboard(static_cast<unsigned char>(active[random() % active.size()]), 0, 0);
+            } else if (roll < 55) {
+                onKeyboard(static_cast<unsigned char>(random() % 256), 0, 0);
+            } else if (roll < 75 && !c.keysOnly) {
+                // Anywhere in the window, or a jump from far outside it.
+                const int range = roll < 72 ? 800 : 20000;
+                onPassiveMotion(static_cast<int>(random() % range) - range / 4,
+                                static_cast<int>(random() % range) - range / 4);
+            } else if (roll < 98) {
+                onIdle();
+            } else {
+                runPasses(1);
+            }
+            const std::string broken = brokenInvariant(c.keysOnly);
+            ASSERT_EQ(broken, "") << "after event " << i;
+            lowestYaw = std::min(lowestYaw, game.yawDegrees);
+            highestYaw = std::max(highestYaw, game.yawDegrees);
+        }
+        // The drifting streams really reached the wrap.
+        if (c.keysOnly) {
+            EXPECT_TRUE(lowestYaw == -360 || highestYaw == 360);
+        }
+        game.paused = false;
+    }
 }

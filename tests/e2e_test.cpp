@@ -1,7 +1,14 @@
 // e2e_test.cpp -- the real holvane binary in a private X server, driven with real X events
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -138,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, WithoutDisplay,
 // ---- The picture, probed at pixels computed from the camera and the projection.
 
 constexpr double kPi = 3.14159265358979323846;
-// Long enough for the ball, dropped from 50, to come to rest: about 200 steps at well over
-// 100 steps a second.
-constexpr double kRestSeconds = 3.0;
+// Seconds the ball, dropped from 50, may take to come to rest: about 200 steps, at well over
+// 100 steps a second on a machine that is not loaded.
+constexpr double kRestSeconds = 30.0;
 // Seconds for queued key events to reach the picture.
 constexpr double kKeySeconds = 0.5;
 
@@ -192,13 +199,22 @@ static bool blueAround(const Image& image, Pixel p) {
     return hits >= 18;
 }
 
+// Screenshots until the ball marker shows at the pixel; the last one taken.
+static Image waitForBallAt(const XClient& client, Pixel p, double timeoutSeconds) {
+    Image image = screenshot(client);
+    for (double waited = 0; waited < timeoutSeconds && !blueAround(image, p); waited += 0.1) {
+        sleepSeconds(0.1);
+        image = screenshot(client);
+    }
+    return image;
+}
+
 TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     start({1280, 1024});
-    sleepSeconds(kRestSeconds);
     // The ball rests with its centre 1 above the ground at its drop place (-40, -50).
-    const Image level = screenshot(run.client);
-    ASSERT_EQ(level.width, 800);
     const Pixel ball = project(-40, 1, -50, 0, 0);
+    const Image level = waitForBallAt(run.client, ball, kRestSeconds);
+    ASSERT_EQ(level.width, 800);
     EXPECT_TRUE(blueAround(level, ball)) << "ball expected at " << ball.x << ", " << ball.y;
     // The horizon is the middle row: black sky with thin wire lines above, ground below.
     EXPECT_GT(share(level, 0, 150, isBlack), 0.9);
@@ -207,9 +223,8 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     // Paused, the picture still follows the view: 30 degrees to the left brings the ball in.
     sendKey(run.client, "space");
     for (int i = 0; i < 30; ++i) sendKey(run.client, "comma");
-    sleepSeconds(kKeySeconds);
-    const Image turned = screenshot(run.client);
     const Pixel ballTurned = project(-40, 1, -50, -30, 0);
+    const Image turned = waitForBallAt(run.client, ballTurned, kKeySeconds * 20);
     EXPECT_GT(ballTurned.x, ball.x + 200);
     EXPECT_TRUE(blueAround(turned, ballTurned))
         << "ball expected at " << ballTurned.x << ", " << ballTurned.y;
@@ -217,12 +232,168 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
 
     // Looking down 30 degrees lifts the ball in the picture.
     for (int i = 0; i < 30; ++i) sendKey(run.client, "v");
-    sleepSeconds(kKeySeconds);
     const Pixel ballLow = project(-40, 1, -50, -30, 30);
     EXPECT_LT(ballLow.y, ballTurned.y - 100);
-    EXPECT_TRUE(blueAround(screenshot(run.client), ballLow))
+    EXPECT_TRUE(blueAround(waitForBallAt(run.client, ballLow, kKeySeconds * 20), ballLow))
         << "ball expected at " << ballLow.x << ", " << ballLow.y;
 
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
+// ---- Holding up: many runs, a minimised window, hostile input, a long run, nothing leaked.
+
+// Exits per way out in a row.
+constexpr int kRepeatedRuns = 20;
+
+TEST_P(ExitPath, EndsCleanlyTwentyTimesInARow) {
+    for (int i = 0; i < kRepeatedRuns; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i + 1));
+        std::printf("run %d\n", i + 1);
+        std::fflush(stdout);
+        start({1280, 1024});
+        if (GetParam() == Exit::Escape)
+            sendKey(run.client, "Escape");
+        else
+            closeWindow(run.client);
+        ASSERT_EQ(waitForExit(run, kExitSeconds), 0);
+        ASSERT_EQ(readFile(run.stdoutPath), kConsole);
+        ASSERT_EQ(readFile(run.stderrPath), "");
+        endGame(run);
+        stopXServer(server);
+    }
+}
+
+TEST_F(RunningGame, KeepsRunningWhileUnmappedAndExitsCleanlyAfter) {
+    start({1280, 1024});
+    setMapped(run.client, false);
+    sleepSeconds(3.0);
+    ASSERT_TRUE(gameRunning(run)) << "ended while unmapped";
+    setMapped(run.client, true);
+    ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
+    // Frames come again.
+    const Pixel ball = project(-40, 1, -50, 0, 0);
+    EXPECT_TRUE(blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball));
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
+}
+
+// Every key code (Escape last), a held key, pointer jumps of thousands of pixels and of none,
+// drags with each button, leaving and re-entering, resizes down to one pixel high and back,
+// with pause toggled through it all. In the sanitizer build any report fails the run.
+TEST_F(RunningGame, SurvivesHostileInput) {
+    start({4096, 3072});
+    for (int code = 0; code < 256; ++code)
+        if (code != 27) sendCharCode(run.client, static_cast<unsigned char>(code));
+    holdKey(run.client, "w", 1.0);
+    sendKey(run.client, "space");
+    const int jumps[][2] = {{400, 300},   {400, 300}, {0, 0},     {799, 599}, {-3000, -2000},
+                            {3000, 2400}, {799, 0},   {400, 300}, {400, 300}, {-200, 300}};
+    for (const auto& jump : jumps) movePointer(run.client, jump[0], jump[1]);
+    for (unsigned button = 1; button <= 5; ++button) {
+        pressButton(run.client, button, true);
+        movePointer(run.client, 100 * button, 50 * button);
+        movePointer(run.client, -1000, 4000);
+        pressButton(run.client, button, false);
+        movePointer(run.client, 400, 300);
+    }
+    sendKey(run.client, "space");
+    for (const int height : {1, 600, 1, 2000, 600}) {
+        resizeWindow(run.client, 800, height);
+        sleepSeconds(0.2);
+        sendKey(run.client, "space");
+    }
+    sleepSeconds(kKeySeconds);
+    ASSERT_TRUE(gameRunning(run)) << readFile(run.stderrPath);
+    sendCharCode(run.client, 27);
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
+    EXPECT_EQ(readFile(run.stderrPath), "");
+}
+
+// One minute of input: memory stays flat after warm-up, and the game still exits cleanly.
+// The allocator moves resident memory up and down by about a megabyte from one second to the
+// next, so the medians of the first and the last ten seconds after warm-up are compared: a
+// leak raises the second, that noise does not.
+constexpr double kLongRunSeconds = 60.0;
+constexpr double kWarmUpSeconds = 10.0;
+constexpr double kSampleWindowSeconds = 10.0;
+constexpr long kMaxGrowthKilobytes = 1024;
+
+static long median(std::vector<long> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
+    if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "the sanitizer's own memory grows";
+    start({1280, 1024});
+    const char* keys[] = {"w", "s", "a", "d", "comma", "period", "f", "v"};
+    const auto began = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
+    std::vector<long> early, late;
+    long peak = 0;
+    for (int i = 0; elapsed() < kLongRunSeconds; ++i) {
+        sendKey(run.client, keys[i % 8]);
+        movePointer(run.client, 200 + (i * 37) % 400, 150 + (i * 53) % 300);
+        if (i % 500 == 250) sendKey(run.client, "space");
+        sleepSeconds(0.005);
+        const double t = elapsed();
+        const long now = residentKilobytes(run.pid);
+        if (t > kWarmUpSeconds) peak = std::max(peak, now);
+        if (t > kWarmUpSeconds && t < kWarmUpSeconds + kSampleWindowSeconds) early.push_back(now);
+        if (t > kLongRunSeconds - kSampleWindowSeconds) late.push_back(now);
+    }
+    const long growth = median(late) - median(early);
+    std::printf(
+        "resident memory after warm-up: median %ld KiB, last ten seconds %ld KiB, "
+        "peak %ld KiB, growth %ld KiB\n",
+        median(early), median(late), peak, growth);
+    ASSERT_GT(median(early), 0);
+    EXPECT_LT(growth, kMaxGrowthKilobytes);
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
+// A full run under valgrind's leak check, through each way out. Only the platform's own
+// frames (Mesa's GLX library and software driver) are suppressed.
+constexpr double kValgrindSeconds = 180.0;
+
+static long lostBytes(const std::string& log, const char* kind) {
+    const size_t at = log.rfind(kind);
+    return at == std::string::npos ? -1 : std::atol(log.c_str() + at + std::strlen(kind));
+}
+
+TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
+    if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
+    const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
+    server = startXServer(1280, 1024);
+    ASSERT_GT(server.pid, 0);
+    run = startGame(server, {},
+                    {"valgrind", "--leak-check=full",
+                     "--show-leak-kinds=definite,indirect,possible", "--keep-debuginfo=yes",
+                     "--suppressions=" HOLVANE_SOURCE_DIR "/tests/valgrind-platform.supp",
+                     "--log-file=" + log});
+    ASSERT_TRUE(findWindow(run.client, "Holvane", kValgrindSeconds, run.pid));
+    sleepSeconds(2.0);
+    if (GetParam() == Exit::Escape)
+        sendKey(run.client, "Escape");
+    else
+        closeWindow(run.client);
+    EXPECT_EQ(waitForExit(run, kValgrindSeconds), 0);
+    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
+    const std::string report = readFile(log);
+    std::printf("%s", report
+                          .substr(report.rfind("LEAK SUMMARY") == std::string::npos
+                                      ? 0
+                                      : report.rfind("LEAK SUMMARY"))
+                          .c_str());
+    EXPECT_EQ(lostBytes(report, "definitely lost: "), 0) << report;
+    EXPECT_EQ(lostBytes(report, "indirectly lost: "), 0) << report;
+    EXPECT_EQ(lostBytes(report, "possibly lost: "), 0) << report;
+    unlink(log.c_str());
 }

@@ -23,8 +23,18 @@
 
 // How long Xvfb may take to report its display number, seconds.
 constexpr int kServerStartSeconds = 20;
+// How long Xvfb may take to end after SIGTERM, seconds.
+constexpr double kServerStopSeconds = 5.0;
 // Polling interval while waiting for a window or an exit, seconds.
 constexpr double kPollSeconds = 0.01;
+
+// In the sanitizer build, leaks are left to valgrind in the plain build: Mesa's own, freed by
+// nobody at exit, would fill LeakSanitizer's report. Covers the test processes and the games
+// they start; a setting of the user's own wins.
+static const char* const kSanitizerOptions = "detect_leaks=0";
+extern "C" const char* __asan_default_options() {
+    return kSanitizerOptions;
+}
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -87,14 +97,29 @@ XServer startXServer(int width, int height) {
 }
 
 void stopXServer(XServer& server) {
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        waitpid(server.pid, nullptr, 0);
+    if (server.pid <= 0) return;
+    kill(server.pid, SIGTERM);
+    // A server that does not go in time is killed outright.
+    const double deadline = nowSeconds() + kServerStopSeconds;
+    while (waitpid(server.pid, nullptr, WNOHANG) == 0) {
+        if (nowSeconds() > deadline) {
+            kill(server.pid, SIGKILL);
+            waitpid(server.pid, nullptr, 0);
+            break;
+        }
+        sleepSeconds(kPollSeconds);
     }
     server.pid = -1;
 }
 
+// A request on a window that has just gone (the game ended, or it is unmapped) must fail
+// that request only, not end the test process as Xlib's default handler would.
+static int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 XClient connectX(const XServer& server) {
+    XSetErrorHandler(ignoreXError);
     XClient client;
     client.x = XOpenDisplay(server.display.c_str());
     return client;
@@ -173,6 +198,57 @@ void sendKey(const XClient& client, const char* keysymName) {
     XSync(client.x, False);
 }
 
+void holdKey(const XClient& client, const char* keysymName, double seconds) {
+    const KeyCode code = XKeysymToKeycode(client.x, XStringToKeysym(keysymName));
+    XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(client.x, code, True, CurrentTime);
+    XSync(client.x, False);
+    sleepSeconds(seconds);
+    XTestFakeKeyEvent(client.x, code, False, CurrentTime);
+    XSync(client.x, False);
+}
+
+// A keycode with no keysym on it, for sendCharCode to map as it needs.
+static KeyCode spareKeycode(Display* x) {
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(x, &low, &high);
+    KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    KeyCode spare = 0;
+    for (int code = high; code >= low && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        if (empty) spare = static_cast<KeyCode>(code);
+    }
+    XFree(map);
+    return spare;
+}
+
+void sendCharCode(const XClient& client, unsigned char code) {
+    if (code == 0) {
+        // Control turns space into 0.
+        const KeyCode control = XKeysymToKeycode(client.x, XK_Control_L);
+        const KeyCode space = XKeysymToKeycode(client.x, XK_space);
+        XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
+        XTestFakeKeyEvent(client.x, control, True, CurrentTime);
+        XTestFakeKeyEvent(client.x, space, True, CurrentTime);
+        XTestFakeKeyEvent(client.x, space, False, CurrentTime);
+        XTestFakeKeyEvent(client.x, control, False, CurrentTime);
+        XSync(client.x, False);
+        return;
+    }
+    static KeyCode spare = 0;
+    if (!spare) spare = spareKeycode(client.x);
+    // Keysyms 1 to 255 translate to their own value as the key's character.
+    KeySym sym = code;
+    XChangeKeyboardMapping(client.x, spare, 1, &sym, 1);
+    XSync(client.x, False);
+    XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(client.x, spare, True, CurrentTime);
+    XTestFakeKeyEvent(client.x, spare, False, CurrentTime);
+    XSync(client.x, False);
+}
+
 void movePointer(const XClient& client, int x, int y) {
     const Geometry g = windowGeometry(client);
     XTestFakeMotionEvent(client.x, DefaultScreen(client.x), g.x + x, g.y + y, CurrentTime);
@@ -193,6 +269,20 @@ void closeWindow(const XClient& client) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(client.x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(client.x, client.window, False, NoEventMask, &event);
+    XSync(client.x, False);
+}
+
+void setMapped(const XClient& client, bool mapped) {
+    if (mapped)
+        XMapWindow(client.x, client.window);
+    else
+        XUnmapWindow(client.x, client.window);
+    XSync(client.x, False);
+}
+
+void resizeWindow(const XClient& client, int width, int height) {
+    XResizeWindow(client.x, client.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
     XSync(client.x, False);
 }
 
@@ -254,14 +344,16 @@ static std::string tempPath(const char* stem) {
     return path;
 }
 
-GameRun startGame(const XServer& server, const std::vector<std::string>& args) {
+GameRun startGame(const XServer& server, const std::vector<std::string>& args,
+                  const std::vector<std::string>& wrapper) {
     GameRun run;
     run.stdoutPath = tempPath("stdout");
     run.stderrPath = tempPath("stderr");
-    const std::string binary = gameBinary();
+    std::vector<std::string> command = wrapper;
+    command.push_back(gameBinary());
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     run.pid = fork();
     if (run.pid == 0) {
@@ -269,11 +361,12 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args) {
         redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDOUT_FILENO, run.stdoutPath.c_str(), O_WRONLY | O_TRUNC);
         redirect(STDERR_FILENO, run.stderrPath.c_str(), O_WRONLY | O_TRUNC);
+        setenv("ASAN_OPTIONS", kSanitizerOptions, 0);
         if (server.display.empty())
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", server.display.c_str(), 1);
-        execv(binary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     if (!server.display.empty()) run.client = connectX(server);
@@ -299,11 +392,23 @@ int waitForExit(GameRun& run, double timeoutSeconds) {
     return WEXITSTATUS(status);
 }
 
+bool gameRunning(const GameRun& run) {
+    return run.pid > 0 && !processEnded(run.pid);
+}
+
 void endGame(GameRun& run) {
     if (run.pid > 0) waitForExit(run, 0.0);
     disconnectX(run.client);
     unlink(run.stdoutPath.c_str());
     unlink(run.stderrPath.c_str());
+}
+
+long residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
 }
 
 std::string readFile(const std::string& path) {

@@ -40,11 +40,19 @@ std::string windowTitle(const XClient& client);
 // Real input through the XTest extension. Key names are X keysym names: "w", "comma",
 // "space", "Escape", "W" (shift is pressed for it).
 void sendKey(const XClient& client, const char* keysymName);
+// Holds a key down long enough for the server's auto-repeat to repeat it.
+void holdKey(const XClient& client, const char* keysymName, double seconds);
+// A key event that the window system translates to exactly this character code, 0 to 255:
+// a spare key is mapped to the Latin-1 keysym of that value, Control+space gives 0.
+void sendCharCode(const XClient& client, unsigned char code);
 // Pointer position in the window's client coordinates.
 void movePointer(const XClient& client, int x, int y);
 void pressButton(const XClient& client, unsigned int button, bool down);
 // What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void closeWindow(const XClient& client);
+// What minimising and restoring come to without a window manager.
+void setMapped(const XClient& client, bool mapped);
+void resizeWindow(const XClient& client, int width, int height);
 
 struct Rgb {
     int r, g, b;
@@ -67,13 +75,19 @@ struct GameRun {
 
 // Path of the game binary: $HOLVANE_BINARY, else the one this build made.
 std::string gameBinary();
-// Starts the game with DISPLAY set to the server; args go after the program name.
-GameRun startGame(const XServer& server, const std::vector<std::string>& args = {});
+// Starts the game with DISPLAY set to the server; args go after the program name, and a
+// wrapper command (valgrind, say) before it.
+GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
+                  const std::vector<std::string>& wrapper = {});
 // Exit status of the game; -1 when it had not ended within the time limit (it is then killed),
 // 128 + the signal number when a signal ended it.
 int waitForExit(GameRun& run, double timeoutSeconds);
+bool gameRunning(const GameRun& run);
 // Kills the game if it is still running and drops the connection and the output files.
 void endGame(GameRun& run);
+
+// Resident memory of a running process, KiB; -1 when it cannot be read.
+long residentKilobytes(pid_t pid);
 
 std::string readFile(const std::string& path);
 void sleepSeconds(double seconds);
