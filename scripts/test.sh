@@ -24,7 +24,7 @@ build() {
 
 status=0
 if [ "$mode" = all ] || [ "$mode" = plain ] || [ "$mode" = leaks ]; then
-  build build-test -DHOLVANE_SANITIZE=OFF || exit 1
+  build build-test -DHOLVANE_SANITIZE=OFF -DHOLVANE_BENCH=ON || exit 1
   filter=()
   [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
   echo "== plain build: build-test"

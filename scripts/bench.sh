@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks and runs them all: each figure of the game
+# beside its floor, with the ratio, in one table. Extra arguments go to Google Benchmark
+# (for example --benchmark_min_time=1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVANE_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" --target holvane holvane-bench holvane-frameloop
+build-bench/bench/holvane-bench "$@"
