@@ -12,6 +12,10 @@ packages=(
   xvfb libgl1-mesa-dri
   # leak checks and the hardening check
   valgrind binutils
+  # benchmarks
+  libbenchmark-dev
+  # the Debian package: CPack's dependency scan runs dpkg-shlibdeps and file
+  dpkg-dev file
   # tells the run script whether a display is reachable
   x11-utils
 )
