@@ -2,17 +2,7 @@
 # Proves from the binary itself that it carries Debian's standard hardening: check_hardening.sh BINARY
 set -uo pipefail
 binary=$1
-failed=0
-
-check() {
-  local what=$1; shift
-  if "$@" >/dev/null 2>&1; then
-    echo "ok:      $what"
-  else
-    echo "MISSING: $what"
-    failed=1
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 flags=$(readelf -p .GCC.command.line "$binary" 2>/dev/null)
 check "position-independent executable" bash -c "readelf -h '$binary' | grep -q 'Type:.*DYN'"

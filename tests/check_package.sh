@@ -5,17 +5,7 @@ set -uo pipefail
 build=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failed=0
-
-check() {
-  local what=$1; shift
-  if "$@" >/dev/null 2>&1; then
-    echo "ok:      $what"
-  else
-    echo "MISSING: $what"
-    failed=1
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 if ! cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1; then
   cat "$out/cpack.log"

@@ -89,37 +89,35 @@ TEST_F(Controls, EveryOtherKeySendsStraightDown) {
     }
 }
 
+// One key on one angle: the turn keys test the new yaw and wrap it once; the look keys test
+// the old pitch and stop at straight up and down. The other angle never moves.
 struct AngleCase {
+    bool yaw;  // else pitch
     float start;
     unsigned char key;
     float expected;
 };
 
-TEST_F(Controls, TurnKeysWrapOnceAfterTheStep) {
+TEST_F(Controls, TurnKeysWrapOnceAndLookKeysStopAtTheLimits) {
     const AngleCase cases[] = {
-        {0, '.', 1},     {0, ',', -1},     {359, '.', 360},  {360, '.', 1},      {-359, ',', -360},
-        {-360, ',', -1}, {1000, '.', 641}, {1000, ',', 999}, {-1000, ',', -641},
+        {true, 0, '.', 1},      {true, 0, ',', -1},      {true, 359, '.', 360},
+        {true, 360, '.', 1},    {true, -359, ',', -360}, {true, -360, ',', -1},
+        {true, 1000, '.', 641}, {true, 1000, ',', 999},  {true, -1000, ',', -641},
+        {false, 0, 'v', 1},     {false, 0, 'f', -1},     {false, 89, 'v', 90},
+        {false, 90, 'v', 90},   {false, -89, 'f', -90},  {false, -90, 'f', -90},
+        {false, 90, 'f', 89},   {false, -90, 'v', -89},
     };
     for (const AngleCase& c : cases) {
-        SCOPED_TRACE(std::string("key ") + char(c.key) + " at yaw " + std::to_string(c.start));
-        game.yawDegrees = c.start;
+        SCOPED_TRACE(std::string("key ") + char(c.key) + " at " + (c.yaw ? "yaw " : "pitch ") +
+                     std::to_string(c.start));
+        float& changed = c.yaw ? game.yawDegrees : game.pitchDegrees;
+        const float& other = c.yaw ? game.pitchDegrees : game.yawDegrees;
+        game.yawDegrees = 0;
+        game.pitchDegrees = 0;
+        changed = c.start;
         handleKey(c.key);
-        EXPECT_EQ(game.yawDegrees, c.expected);
-        EXPECT_EQ(game.pitchDegrees, 0.0f);
-    }
-}
-
-TEST_F(Controls, LookKeysStopAtStraightUpAndDown) {
-    const AngleCase cases[] = {
-        {0, 'v', 1},     {0, 'f', -1},    {89, 'v', 90}, {90, 'v', 90},
-        {-89, 'f', -90}, {-90, 'f', -90}, {90, 'f', 89}, {-90, 'v', -89},
-    };
-    for (const AngleCase& c : cases) {
-        SCOPED_TRACE(std::string("key ") + char(c.key) + " at pitch " + std::to_string(c.start));
-        game.pitchDegrees = c.start;
-        handleKey(c.key);
-        EXPECT_EQ(game.pitchDegrees, c.expected);
-        EXPECT_EQ(game.yawDegrees, 0.0f);
+        EXPECT_EQ(changed, c.expected);
+        EXPECT_EQ(other, 0.0f);
     }
 }
 

@@ -64,17 +64,30 @@ class RunningGame : public testing::Test {
 
 enum class Exit { Escape, WindowClose };
 
-class ExitPath : public RunningGame, public testing::WithParamInterface<Exit> {};
+class ExitPath : public RunningGame, public testing::WithParamInterface<Exit> {
+   protected:
+    void leave() {
+        if (GetParam() == Exit::Escape)
+            sendKey(run.client, "Escape");
+        else
+            closeWindow(run.client);
+    }
+};
 
-TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLines) {
-    start({1280, 1024});
-    if (GetParam() == Exit::Escape)
-        sendKey(run.client, "Escape");
-    else
-        closeWindow(run.client);
-    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
-    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
-    EXPECT_EQ(readFile(run.stderrPath), "");
+// Exits per way out in a row.
+constexpr int kRepeatedRuns = 20;
+
+TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow) {
+    for (int i = 0; i < kRepeatedRuns; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i + 1));
+        start({1280, 1024});
+        leave();
+        ASSERT_EQ(waitForExit(run, kExitSeconds), 0);
+        ASSERT_EQ(readFile(run.stdoutPath), kConsole);
+        ASSERT_EQ(readFile(run.stderrPath), "");
+        endGame(run);
+        stopXServer(server);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWaysOut, ExitPath, testing::Values(Exit::Escape, Exit::WindowClose),
@@ -241,28 +254,7 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
 
-// ---- Holding up: many runs, a minimised window, hostile input, a long run, nothing leaked.
-
-// Exits per way out in a row.
-constexpr int kRepeatedRuns = 20;
-
-TEST_P(ExitPath, EndsCleanlyTwentyTimesInARow) {
-    for (int i = 0; i < kRepeatedRuns; ++i) {
-        SCOPED_TRACE("run " + std::to_string(i + 1));
-        std::printf("run %d\n", i + 1);
-        std::fflush(stdout);
-        start({1280, 1024});
-        if (GetParam() == Exit::Escape)
-            sendKey(run.client, "Escape");
-        else
-            closeWindow(run.client);
-        ASSERT_EQ(waitForExit(run, kExitSeconds), 0);
-        ASSERT_EQ(readFile(run.stdoutPath), kConsole);
-        ASSERT_EQ(readFile(run.stderrPath), "");
-        endGame(run);
-        stopXServer(server);
-    }
-}
+// ---- Holding up: a minimised window, hostile input, a long run, nothing leaked.
 
 TEST_F(RunningGame, KeepsRunningWhileUnmappedAndExitsCleanlyAfter) {
     start({1280, 1024});
@@ -380,10 +372,7 @@ TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
                      "--log-file=" + log});
     ASSERT_TRUE(findWindow(run.client, "Holvane", kValgrindSeconds, run.pid));
     sleepSeconds(2.0);
-    if (GetParam() == Exit::Escape)
-        sendKey(run.client, "Escape");
-    else
-        closeWindow(run.client);
+    leave();
     EXPECT_EQ(waitForExit(run, kValgrindSeconds), 0);
     EXPECT_EQ(readFile(run.stdoutPath), kConsole);
     const std::string report = readFile(log);
