@@ -38,9 +38,6 @@ TEST(GameWindow, OpensWithTheGameDisplayModeDepthTestAndCentredPointer) {
     EXPECT_EQ(y, 300);
 }
 
-// Main-loop passes a real X event may take to arrive.
-constexpr int kMaxPasses = 500;
-
 // Every character code the window system can deliver reaches the key handler, which replaces
 // the walk direction on every event: a sentinel direction that changes proves the delivery.
 TEST(GameWindow, EveryCharacterCodeReachesTheKeyHandler) {
@@ -52,11 +49,8 @@ TEST(GameWindow, EveryCharacterCodeReachesTheKeyHandler) {
         game.paused = true;
         game.physics.playerController->setWalkDirection(sentinel);
         sendCharCode(window, static_cast<unsigned char>(code));
-        int passes = 0;
-        while (game.physics.playerController->getLinearVelocity() == sentinel &&
-               passes++ < kMaxPasses)
-            runPasses(1);
-        EXPECT_NE(game.physics.playerController->getLinearVelocity(), sentinel);
+        EXPECT_TRUE(runPassesUntil(
+            [&] { return game.physics.playerController->getLinearVelocity() != sentinel; }));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <random>
 #include <string>
 
@@ -16,8 +15,6 @@
 
 // Float rounding of the walk vectors' sines and cosines.
 constexpr float kWalkTolerance = 1e-6f;
-// Main-loop passes a real X event may take to arrive.
-constexpr int kMaxPasses = 500;
 
 // The walk direction the controller holds. Its linear velocity is the walk direction plus its
 // vertical velocity, and the reset after every step sets that to zero.
@@ -38,14 +35,6 @@ class Controls : public testing::Test {
         game.yawDegrees = 0;
         game.pitchDegrees = 0;
         stepPhysics();
-    }
-    // Runs main-loop passes until the condition holds; false if it never did.
-    static bool passUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < kMaxPasses; ++i) {
-            if (condition()) return true;
-            runPasses(1);
-        }
-        return condition();
     }
     XClient* window = nullptr;
 };
@@ -190,21 +179,21 @@ TEST_F(Controls, RealKeysWalkAndTurnThePlayer) {
     for (int i = 0; i < 5; ++i) {
         const float before = playerPosition().z();
         sendKey(*window, "w");
-        EXPECT_TRUE(passUntil([&] { return playerPosition().z() < before - 0.5f; }));
+        EXPECT_TRUE(runPassesUntil([&] { return playerPosition().z() < before - 0.5f; }));
     }
     // Yaw 0 walks along -Z, one unit per key event on open ground.
     EXPECT_NEAR(playerPosition().z(), start.z() - 5, 1e-2f);
     EXPECT_NEAR(playerPosition().x(), start.x(), 1e-3f);
     sendKey(*window, "comma");
     sendKey(*window, "comma");
-    EXPECT_TRUE(passUntil([] { return game.yawDegrees == -2; }));
+    EXPECT_TRUE(runPassesUntil([] { return game.yawDegrees == -2; }));
     sendKey(*window, "period");
-    EXPECT_TRUE(passUntil([] { return game.yawDegrees == -1; }));
+    EXPECT_TRUE(runPassesUntil([] { return game.yawDegrees == -1; }));
     // '<' and '>' are not the turn keys, whatever the key list says.
     sendKey(*window, "less");
     sendKey(*window, "greater");
     sendKey(*window, "v");
-    EXPECT_TRUE(passUntil([] { return game.pitchDegrees == 1; }));
+    EXPECT_TRUE(runPassesUntil([] { return game.pitchDegrees == 1; }));
     EXPECT_EQ(game.yawDegrees, -1);
 }
 
@@ -213,7 +202,7 @@ TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
     runPasses(20);
     const float yaw = game.yawDegrees;
     movePointer(*window, 430, 320);
-    EXPECT_TRUE(passUntil([&] { return game.yawDegrees == yaw + 30; }));
+    EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw + 30; }));
     EXPECT_EQ(game.pitchDegrees, 20);
     // A drag only asks for a redraw: the view stays and the position is not remembered.
     pressButton(*window, 1, true);
@@ -225,7 +214,7 @@ TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
     EXPECT_EQ(game.lastMouseX, 430);
     // The next passive move turns by the whole way from the last passive position.
     movePointer(*window, 310, 200);
-    EXPECT_TRUE(passUntil([&] { return game.yawDegrees == yaw - 90; }));
+    EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw - 90; }));
     // Its dy of -120 would tilt past straight up, so the pitch stays.
     EXPECT_EQ(game.pitchDegrees, 20);
 }
@@ -233,17 +222,17 @@ TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
 TEST_F(Controls, RealSpaceBarStopsTheSimulationWhileInputGoesOn) {
     runPasses(10);
     sendKey(*window, "space");
-    ASSERT_TRUE(passUntil([] { return game.paused; }));
+    ASSERT_TRUE(runPassesUntil([] { return game.paused; }));
     const float ball = game.ballPosition.y;
     const btVector3 player = playerPosition();
     sendKey(*window, "w");
     sendKey(*window, "comma");
-    EXPECT_TRUE(passUntil([] { return game.yawDegrees == -1; }));
+    EXPECT_TRUE(runPassesUntil([] { return game.yawDegrees == -1; }));
     runPasses(100);
     EXPECT_EQ(game.ballPosition.y, ball);
     EXPECT_EQ(playerPosition(), player);
     sendKey(*window, "space");
-    ASSERT_TRUE(passUntil([] { return !game.paused; }));
+    ASSERT_TRUE(runPassesUntil([] { return !game.paused; }));
     runPasses(10);
     EXPECT_LT(game.ballPosition.y, ball);
 }

@@ -3,6 +3,7 @@
 
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/lifecycle.h"
@@ -41,4 +42,14 @@ void runPasses(int count) {
         glutMainLoopEvent();
         onIdle();
     }
+}
+
+bool runPassesUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        runPasses(1);
+    }
+    return true;
 }
