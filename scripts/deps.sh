@@ -33,4 +33,4 @@ sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 # A fresh machine may have empty package lists.
 $sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
