@@ -16,6 +16,7 @@ class btDefaultMotionState;
 class btPairCachingGhostObject;
 class btKinematicCharacterController;
 
+// Boxes in the level; index k of every per-box array is the same box.
 constexpr int kBoxCount = 10;
 
 struct Vec3f {
