@@ -20,6 +20,9 @@ constexpr double kWireFrameEdgeStep = 10.0;
 // The box cube rests on the ground: centre one unit up, corners at +-1.
 constexpr double kBoxCubeLift = 1.0;
 
+// File-local types: the name Rgb is common enough to meet another in the same program.
+namespace {
+
 struct Rgb {
     float r, g, b;
 };
@@ -78,6 +81,8 @@ constexpr BoxVertex kBoxCube[] = {
     {true, kGreen, 1, -1, -1},
     {true, kYellow, 1, -1, 1},
 };
+
+}  // namespace
 
 static void colour(const Rgb& c) {
     glColor3f(c.r, c.g, c.b);
