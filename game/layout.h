@@ -1,5 +1,9 @@
 // layout.h -- the random level layout made up at start-up
 #pragma once
 
+// World place of a layout value: box k stands at x = kLayoutScale * layoutX[k] and
+// z = kLayoutScale * layoutZ[k], the arena centre at kLayoutScale times the means.
+constexpr double kLayoutScale = -10.0;
+
 // Announces the made-up level and fills layoutX, layoutZ and their means from rand().
 void generateLayout();

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "game/game_state.h"
+#include "game/layout.h"
 
 // Kilograms.
 constexpr btScalar kBodyMass = 1.0f;
@@ -13,8 +14,6 @@ constexpr btScalar kBodyMass = 1.0f;
 constexpr btScalar kBallRadius = 1.0f;
 constexpr btScalar kBallStartX = -40, kBallStartY = 50, kBallStartZ = -50;
 constexpr btScalar kBoxHalfExtent = 2;
-// Box k stands at -kLayoutScale x its layout values.
-constexpr btScalar kLayoutScale = 10;
 constexpr btScalar kPlayerRadius = 0.25f;
 // Length of the capsule's cylindrical middle; the capsule measures 1.5 end to end.
 constexpr btScalar kPlayerHeight = 1.0f;
@@ -67,13 +66,19 @@ void buildScene() {
     const btVector3 ballStart(kBallStartX, kBallStartY, kBallStartZ);
     p.ballBody = addBody(p.ballShape, new btDefaultMotionState(placedAt(ballStart)), kBodyMass);
     for (int k = 0; k < kBoxCount; ++k) {
-        const btVector3 origin(-kLayoutScale * game.layoutX[k], 0, -kLayoutScale * game.layoutZ[k]);
+        const btVector3 origin(static_cast<btScalar>(kLayoutScale * game.layoutX[k]), 0,
+                               static_cast<btScalar>(kLayoutScale * game.layoutZ[k]));
         p.boxShapes[k] = new btBoxShape(btVector3(kBoxHalfExtent, kBoxHalfExtent, kBoxHalfExtent));
         p.boxMotionStates[k] = new btDefaultMotionState(placedAt(origin));
         p.boxBodies[k] = addBody(p.boxShapes[k], p.boxMotionStates[k], kBodyMass);
     }
     buildPlayer();
-    const btVector3& o = p.playerController->getGhostObject()->getWorldTransform().getOrigin();
+    placeEyeAtPlayer();
+}
+
+void placeEyeAtPlayer() {
+    const btVector3& o =
+        game.physics.playerController->getGhostObject()->getWorldTransform().getOrigin();
     game.eyePosition = {static_cast<float>(o.x()), static_cast<float>(o.y() + kEyeHeight),
                         static_cast<float>(o.z())};
 }

@@ -1,20 +1,17 @@
 // camera.cpp -- projection and the camera at the player's eye
 #include "render/camera.h"
 
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include "game/game_state.h"
+#include "physics/scene.h"
 
 // Degrees, vertical.
 constexpr double kFieldOfView = 60.0;
 // World units.
 constexpr double kNearClip = 0.1;
 constexpr double kFarClip = 100.0;
-// The eye stands this far above the ghost object's origin, world units.
-constexpr float kEyeHeight = 0.5f;
 
 void setProjection(int width, int height) {
     // A minimised or collapsed window reports height 0; one pixel keeps the aspect finite.
@@ -33,10 +30,7 @@ void setProjection(int width, int height) {
 void applyCamera() {
     glRotatef(game.pitchDegrees, 1, 0, 0);
     glRotatef(game.yawDegrees, 0, 1, 0);
-    const btVector3& o =
-        game.physics.playerController->getGhostObject()->getWorldTransform().getOrigin();
-    game.eyePosition = {static_cast<float>(o.x()), static_cast<float>(o.y() + kEyeHeight),
-                        static_cast<float>(o.z())};
+    placeEyeAtPlayer();
     glTranslated(-static_cast<double>(game.eyePosition.x), -static_cast<double>(game.eyePosition.y),
                  -static_cast<double>(game.eyePosition.z));
 }

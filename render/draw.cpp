@@ -4,10 +4,9 @@
 #include <GL/freeglut.h>
 
 #include "game/game_state.h"
+#include "game/layout.h"
 #include "render/camera.h"
 
-// Layout values are scaled by -kLayoutScale into world places.
-constexpr double kLayoutScale = -10.0;
 // World units.
 constexpr float kGroundHalfSize = 50;
 constexpr int kGridLines = 9;
