@@ -2,6 +2,8 @@
 #include "app/window.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
 
 #include "control/controls.h"
 #include "game/game_state.h"
@@ -10,6 +12,9 @@
 #include "render/draw.h"
 
 static const char* const kWindowTitle = "Holvane";
+// WM_CLASS: the instance name and the class that the desktop entry's StartupWMClass names.
+static char kWindowInstance[] = "holvane";
+static char kWindowClass[] = "Holvane";
 // RGBA with alpha, double-buffered, with a depth buffer.
 constexpr unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
 
@@ -28,6 +33,7 @@ void setupWindow(int argc, char** argv) {
                            (screenHeight - game.windowHeight) / 2);
     glutInitWindowSize(game.windowWidth, game.windowHeight);
     game.windowId = glutCreateWindow(kWindowTitle);
+    nameWindowClass();
     glEnable(GL_DEPTH_TEST);
     glutDisplayFunc(onDisplay);
     glutIdleFunc(onIdle);
@@ -37,6 +43,14 @@ void setupWindow(int argc, char** argv) {
     glutPassiveMotionFunc(onPassiveMotion);
     glutReshapeFunc(onReshape);
     glutWarpPointer(game.windowWidth / 2, game.windowHeight / 2);
+}
+
+// freeglut sets no WM_CLASS, so docks and task switchers could not match the window to its
+// desktop entry. The window is the current GLX drawable; the property follows freeglut's map
+// request in the same request stream.
+void nameWindowClass() {
+    XClassHint hint = {kWindowInstance, kWindowClass};
+    XSetClassHint(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &hint);
 }
 
 void onDisplay() {

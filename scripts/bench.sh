@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
+bash scripts/deps.sh test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVANE_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" --target holvane holvane-bench holvane-frameloop
 build-bench/bench/holvane-bench "$@"

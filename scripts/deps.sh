@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Holvane need: only the missing ones.
+# Installs the Debian packages one use of Holvane needs, only the missing ones:
+#   scripts/deps.sh run       build the game and run it, the headless fallback included
+#   scripts/deps.sh package   the above, and what CPack needs to make the Debian package
+#   scripts/deps.sh test      the above, and everything the tests and benchmarks need
+#   scripts/deps.sh install   what scripts/check-install.sh needs to make a Debian root
+# Further package names after the use are installed too.
 set -euo pipefail
+use=${1:-run}
+shift || true
 
-packages=(
+run=(
   # build
   cmake g++ make pkg-config
-  libbullet-dev freeglut3-dev libgl-dev libglu1-mesa-dev
-  # test harness: X client, XTest input, PNG screenshots
-  libx11-dev libxtst-dev libpng-dev libgtest-dev
-  # a private X server with Mesa's software OpenGL
-  xvfb libgl1-mesa-dri
+  libbullet-dev freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev
+  # the headless run: a private X server with Mesa's software OpenGL, and the screenshot
+  # tool's XTest input and PNG writing; x11-utils tells whether a display is reachable
+  xvfb libgl1-mesa-dri libxtst-dev libpng-dev x11-utils
+)
+package=(
+  "${run[@]}"
+  # CPack's dependency scan runs dpkg-shlibdeps and file
+  dpkg-dev file
+)
+test=(
+  "${package[@]}"
+  libgtest-dev libbenchmark-dev
   # leak checks and the hardening check
   valgrind binutils
-  # benchmarks
-  libbenchmark-dev
-  # the Debian package: CPack's dependency scan runs dpkg-shlibdeps and file
-  dpkg-dev file
-  # tells the run script whether a display is reachable
-  x11-utils
+  # Debian's own checkers of the package
+  lintian desktop-file-utils appstream groff-base
 )
+case $use in
+  run) packages=("${run[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  install) packages=("${package[@]}" debootstrap) ;;
+  *) echo "usage: $0 [run|package|test|install] [package...]" >&2; exit 2 ;;
+esac
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

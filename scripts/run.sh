@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/deps.sh run
+# Only the game and the headless run's screenshot tool: no test tools needed.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHOLVANE_SNAPSHOT=ON >/dev/null
 cmake --build build -j"$(nproc)" --target holvane holvane-snapshot
 
 if [ -n "${DISPLAY:-}" ] && timeout 5 xdpyinfo >/dev/null 2>&1; then
@@ -14,4 +15,4 @@ fi
 
 shot=${HOLVANE_SCREENSHOT:-holvane-screenshot.png}
 echo "No X display reachable: running Holvane in a private virtual X server for a few seconds."
-exec build/tests/holvane-snapshot --seconds 5 --out "$shot"
+exec build/tests/support/holvane-snapshot --seconds 5 --out "$shot"

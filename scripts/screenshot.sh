@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=${1:-docs/screenshot.png}
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/deps.sh run
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHOLVANE_SNAPSHOT=ON >/dev/null
 cmake --build build -j"$(nproc)" --target holvane holvane-snapshot
 turn=()
 for _ in $(seq 20); do turn+=(comma); done
-build/tests/holvane-snapshot --seconds 3 --out "$out" --keys "${turn[@]}"
+build/tests/support/holvane-snapshot --seconds 3 --out "$out" --keys "${turn[@]}"

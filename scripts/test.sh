@@ -12,7 +12,10 @@ cd "$(dirname "$0")/.."
 mode=${1:-all}
 case $mode in all | plain | sanitize | leaks) ;; *) echo "usage: $0 [all|plain|sanitize|leaks]" >&2; exit 2 ;; esac
 
-bash scripts/deps.sh || exit 1
+# A Clang build (CXX=clang++) also needs Clang and its sanitizer runtimes.
+extra=()
+[[ ${CXX:-} == *clang* ]] && extra=(clang libclang-rt-dev)
+bash scripts/deps.sh test "${extra[@]}" || exit 1
 jobs=$(nproc)
 
 # build DIR [cmake options...]

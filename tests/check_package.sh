@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree and checks what it holds and declares:
-# check_package.sh BUILD_DIR
+# Builds the Debian package from a build tree and checks it the way Debian does: lintian with
+# no error or warning, a valid desktop entry and AppStream file, a manual page that renders
+# without warnings, and the files and fields a player needs. check_package.sh BUILD_DIR
 set -uo pipefail
 build=$1
 out=$(mktemp -d)
@@ -14,18 +15,46 @@ fi
 deb=$(ls "$out"/*.deb)
 contents=$(dpkg-deb -c "$deb")
 info=$(dpkg-deb -I "$deb")
-grep -E '^ (Package|Version|Depends|Description):' <<<"$info"
-check "the binary in /usr/bin" grep -q ' ./usr/bin/holvane$' <<<"$contents"
-check "the desktop entry" grep -q ' ./usr/share/applications/holvane.desktop$' <<<"$contents"
+grep -E '^ (Package|Version|Maintainer|Section|Depends|Description):' <<<"$info"
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+
+# Debian's own checkers; what they say is shown whether they pass or not.
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$out/lintian.log" 2>&1
+lintian=$?
+grep -v '^running with root' "$out/lintian.log"
+check "lintian: no error or warning" test $lintian -eq 0
+check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/holvane.desktop"
+metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
+check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+# groff's own warnings, and man's as lintian runs it.
+manual=$root/usr/share/man/man6/holvane.6.gz
+warnings=$(zcat "$manual" | groff -ww -man -z 2>&1;
+           LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
+echo "$warnings"
+check "manual page renders without warnings" test -z "$warnings"
+
+check "the game in /usr/games" grep -q '^-rwxr-xr-x .* ./usr/games/holvane$' <<<"$contents"
+check "no other binary directory" bash -c "! grep -q ' ./usr/bin/' <<<\"\$1\"" _ "$contents"
+for file in usr/share/man/man6/holvane.6.gz usr/share/doc/holvane/copyright \
+  usr/share/doc/holvane/changelog.gz usr/share/applications/holvane.desktop \
+  usr/share/icons/hicolor/scalable/apps/holvane.svg usr/share/icons/hicolor/48x48/apps/holvane.png; do
+  check "$file" grep -q "^-rw-r--r-- .* ./$file\$" <<<"$contents"
+done
+check "every directory 755" bash -c "! grep '^d' <<<\"\$1\" | grep -vq '^drwxr-xr-x'" _ "$contents"
+check "stripped" bash -c "file -L '$root/usr/games/holvane' | grep -q ', stripped'"
 check "a version" grep -Eq '^ Version: [0-9]+\.[0-9]+\.[0-9]+' <<<"$info"
-check "a short description" grep -q '^ Description: .' <<<"$info"
+check "a maintainer with an address" grep -Eq '^ Maintainer: .+ <[^@ ]+@[^@ ]+>$' <<<"$info"
+check "section games" grep -q '^ Section: games$' <<<"$info"
 depends=$(grep '^ Depends:' <<<"$info")
-for lib in libbullet3.24 libglut3.12 libglu1 libglx0 libopengl0 libstdc++6 libc6; do
+for lib in libbullet3.24 libglut3.12 libglu1 libglx0 libopengl0 libx11-6 libstdc++6 libc6; do
   check "a dependency on $lib" grep -qF " $lib" <<<"$depends"
 done
-desktop=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/holvane.desktop)
-check "desktop entry: name" grep -q '^Name=Holvane$' <<<"$desktop"
-check "desktop entry: comment" grep -q '^Comment=.' <<<"$desktop"
-check "desktop entry: category Game" grep -q '^Categories=.*Game;' <<<"$desktop"
+desktop=$(cat "$root/usr/share/applications/holvane.desktop")
+check "desktop entry: icon" grep -q '^Icon=holvane$' <<<"$desktop"
+check "desktop entry: Game and one more category" grep -Eq '^Categories=Game;[A-Za-z]+;' <<<"$desktop"
+check "desktop entry: keywords" grep -q '^Keywords=.' <<<"$desktop"
 check "desktop entry: no terminal" grep -q '^Terminal=false$' <<<"$desktop"
+check "metainfo launches the desktop entry" \
+  grep -q '<launchable type="desktop-id">holvane.desktop</launchable>' "$metainfo"
 exit $failed

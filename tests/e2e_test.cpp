@@ -129,6 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Placement{"UnknownArgumentIgnored", {1280, 1024}, {"--level", "7"}}),
     [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
 
+// Docks and task switchers match a running window to its desktop entry by WM_CLASS; it must
+// be there as soon as the window is.
+TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
+    server = startXServer(1280, 1024);
+    ASSERT_GT(server.pid, 0) << "Xvfb did not start";
+    run = startGame(server);
+    ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
+    const WindowClass found = windowClass(run.client);
+    const std::string entry = readFile(HOLVANE_SOURCE_DIR "/app/holvane.desktop");
+    const std::string key = "\nStartupWMClass=";
+    const size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << "no StartupWMClass in the desktop entry";
+    const size_t begin = at + key.size();
+    EXPECT_EQ(found.className, entry.substr(begin, entry.find('\n', begin) - begin));
+    EXPECT_EQ(found.instance, "holvane");
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
 struct NoDisplay {
     const char* name;
     const char* display;  // "" leaves DISPLAY unset
@@ -362,6 +381,7 @@ static long lostBytes(const std::string& log, const char* kind) {
 
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
+    if (std::system("command -v valgrind >/dev/null") != 0) GTEST_SKIP() << "valgrind is not installed";
     const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
     server = startXServer(1280, 1024);
     ASSERT_GT(server.pid, 0);

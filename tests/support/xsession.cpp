@@ -184,6 +184,17 @@ std::string windowTitle(const XClient& client) {
     return title;
 }
 
+WindowClass windowClass(const XClient& client) {
+    XClassHint hint{};
+    WindowClass found;
+    if (!XGetClassHint(client.x, client.window, &hint)) return found;
+    if (hint.res_name) found.instance = hint.res_name;
+    if (hint.res_class) found.className = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return found;
+}
+
 void sendKey(const XClient& client, const char* keysymName) {
     const KeySym sym = XStringToKeysym(keysymName);
     const KeyCode code = XKeysymToKeycode(client.x, sym);

@@ -36,6 +36,11 @@ struct Geometry {
 };
 Geometry windowGeometry(const XClient& client);
 std::string windowTitle(const XClient& client);
+// The window's WM_CLASS: instance name and class, empty when it has none.
+struct WindowClass {
+    std::string instance, className;
+};
+WindowClass windowClass(const XClient& client);
 
 // Real input through the XTest extension. Key names are X keysym names: "w", "comma",
 // "space", "Escape", "W" (shift is pressed for it).

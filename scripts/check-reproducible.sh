@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the Debian package of one commit twice, from clones at two paths and at two times,
+# and compares the two bit for bit: scripts/check-reproducible.sh [COMMIT] (default HEAD).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+commit=$(git rev-parse "${1:-HEAD}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# build NAME: a clone of the commit at its own path, packaged there.
+build() {
+  git clone -q --no-checkout . "$work/$1"
+  git -C "$work/$1" checkout -q "$commit"
+  bash "$work/$1/scripts/package.sh" >"$work/$1.path" 2>"$work/$1.log" || { cat "$work/$1.log"; exit 1; }
+}
+build first
+# A later second: a time that leaked into the package would now differ.
+sleep 2
+build second-at-another-path
+first=$(cat "$work/first.path") second=$(cat "$work/second-at-another-path.path")
+sha256sum "$first" "$second" | sed "s#$work/##"
+if cmp "$first" "$second"; then
+  echo "reproducible: the two packages of $commit are identical"
+else
+  echo "NOT reproducible: the two packages of $commit differ"
+  exit 1
+fi
