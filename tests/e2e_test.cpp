@@ -20,24 +20,8 @@ constexpr double kExitSeconds = 10.0;
 // How long the game runs before a test acts on it, seconds.
 constexpr double kSettleSeconds = 0.5;
 
-static const char* const kConsole =
-    "I can't do that yet, Vesko\n"
-    "\n"
-    "Forward: w\n"
-    "Backward: s\n"
-    "Strafe Left: a\n"
-    "Strafe Right: d\n"
-    "Turn Left: <\n"
-    "Turn Right: >\n"
-    "Look Up: f\n"
-    "Look Down: v\n"
-    "Pause: SPACEBAR\n"
-    "Quit: ESC\n"
-    "\n"
-    "O.K. Let me find the Game.\n"
-    "There is no Game to load. I will make one up.\n"
-    "There is no Textures to load.\n"
-    "There is no Models to load.\n";
+// The seventeen console lines, as check-install.sh also expects them of the installed game.
+static const std::string kConsole = readFile(HOLVANE_SOURCE_DIR "/tests/console.txt");
 
 struct ScreenSize {
     int width, height;
