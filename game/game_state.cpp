@@ -1,10 +1,4 @@
-// game_state.cpp -- the single GameState instance and its start values
+// game_state.cpp -- the single GameState instance; its start values are the record's own
 #include "game/game_state.h"
 
-GameState game = {
-    800,  // windowWidth
-    600,  // windowHeight
-    -1,   // lastMouseX
-    -1,   // lastMouseY
-    0.0f, 0.0f, false, {}, {}, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0, {},
-};
+GameState game;

@@ -26,41 +26,42 @@ struct Vec3f {
 // Owning pointers to every physics-library object; null until loading creates them.
 struct PhysicsHandles {
     // World objects: created by initPhysicsWorld, deleted by destroyPhysicsWorld.
-    btDefaultCollisionConfiguration* collisionConfiguration;
-    btCollisionDispatcher* dispatcher;
-    btAxisSweep3* broadphase;
-    btSequentialImpulseConstraintSolver* solver;
-    btDiscreteDynamicsWorld* world;
+    btDefaultCollisionConfiguration* collisionConfiguration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btAxisSweep3* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    btDiscreteDynamicsWorld* world = nullptr;
     // Scene objects: created by buildScene, deleted by destroyScene.
-    btStaticPlaneShape* groundShape;
-    btRigidBody* groundBody;  // its motion state is reached through the body
-    btSphereShape* ballShape;
-    btRigidBody* ballBody;  // its motion state is reached through the body
-    btBoxShape* boxShapes[kBoxCount];
-    btRigidBody* boxBodies[kBoxCount];
-    btDefaultMotionState* boxMotionStates[kBoxCount];  // deleted through boxBodies[k]
-    btCapsuleShape* playerShape;
-    btPairCachingGhostObject* playerGhost;
-    btKinematicCharacterController* playerController;
+    btStaticPlaneShape* groundShape = nullptr;
+    btRigidBody* groundBody = nullptr;  // its motion state is reached through the body
+    btSphereShape* ballShape = nullptr;
+    btRigidBody* ballBody = nullptr;  // its motion state is reached through the body
+    btBoxShape* boxShapes[kBoxCount]{};
+    btRigidBody* boxBodies[kBoxCount]{};
+    btDefaultMotionState* boxMotionStates[kBoxCount]{};  // deleted through boxBodies[k]
+    btCapsuleShape* playerShape = nullptr;
+    btPairCachingGhostObject* playerGhost = nullptr;
+    btKinematicCharacterController* playerController = nullptr;
 };
 
 struct GameState {
-    int windowWidth;           // pixels; start value, then every reshape
-    int windowHeight;          // pixels; start value, then every reshape (never 0 after it)
-    int lastMouseX;            // pixels; written by mouse look, -1 until its first event
-    int lastMouseY;            // pixels; written by mouse look, -1 until its first event
-    float yawDegrees;          // written by keys and mouse look; positive turns right
-    float pitchDegrees;        // written by keys and mouse look; positive looks down, -90..90
-    bool paused;               // toggled by the space bar, read by the idle callback
-    float layoutX[kBoxCount];  // whole numbers 5..9, written once by generateLayout
-    float layoutZ[kBoxCount];  // whole numbers 5..9, written once by generateLayout
-    float layoutMeanX;         // written once by generateLayout
-    float layoutMeanZ;         // written once by generateLayout
-    Vec3f ballPosition;        // world units; written after every simulation step
-    Vec3f eyePosition;         // world units; written by buildScene, then by the camera every frame
-    int windowId;              // written by setupWindow, back to 0 at shutdown
+    int windowWidth = 800;       // pixels; start value, then every reshape
+    int windowHeight = 600;      // pixels; start value, then every reshape (never 0 after it)
+    int lastMouseX = -1;         // pixels; written by mouse look, -1 until its first event
+    int lastMouseY = -1;         // pixels; written by mouse look, -1 until its first event
+    float yawDegrees = 0;        // written by keys and mouse look; positive turns right
+    float pitchDegrees = 0;      // written by keys and mouse look; positive looks down, -90..90
+    bool paused = false;         // toggled by the space bar, read by the idle callback
+    float layoutX[kBoxCount]{};  // whole numbers 5..9, written once by generateLayout
+    float layoutZ[kBoxCount]{};  // whole numbers 5..9, written once by generateLayout
+    float layoutMeanX = 0;       // written once by generateLayout
+    float layoutMeanZ = 0;       // written once by generateLayout
+    Vec3f ballPosition{};        // world units; written after every simulation step
+    Vec3f eyePosition{};  // world units; written by buildScene, then by the camera every frame
+    int windowId = 0;     // written by setupWindow, back to 0 at shutdown
     PhysicsHandles physics;
 };
 
-// Start values: 800 x 600 window, no previous pointer position, everything else zero or null.
+// The one record; it starts with the values above: an 800 x 600 window, no previous pointer
+// position, everything else zero or null.
 extern GameState game;

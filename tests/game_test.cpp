@@ -7,26 +7,38 @@
 #include "game/game_state.h"
 #include "game/layout.h"
 
+// The global record is defined as a default GameState, so a fresh one shows its start values
+// whatever other cases have done to the global since.
 TEST(GameState, StartsWithTheDocumentedValues) {
-    EXPECT_EQ(game.windowWidth, 800);
-    EXPECT_EQ(game.windowHeight, 600);
-    EXPECT_EQ(game.lastMouseX, -1);
-    EXPECT_EQ(game.lastMouseY, -1);
-    EXPECT_EQ(game.yawDegrees, 0.0f);
-    EXPECT_EQ(game.pitchDegrees, 0.0f);
-    EXPECT_FALSE(game.paused);
-    EXPECT_EQ(game.ballPosition.y, 0.0f);
-    EXPECT_EQ(game.windowId, 0);
-    EXPECT_EQ(game.physics.world, nullptr);
-    EXPECT_EQ(game.physics.playerController, nullptr);
+    const GameState fresh;
+    EXPECT_EQ(fresh.windowWidth, 800);
+    EXPECT_EQ(fresh.windowHeight, 600);
+    EXPECT_EQ(fresh.lastMouseX, -1);
+    EXPECT_EQ(fresh.lastMouseY, -1);
+    EXPECT_EQ(fresh.yawDegrees, 0.0f);
+    EXPECT_EQ(fresh.pitchDegrees, 0.0f);
+    EXPECT_FALSE(fresh.paused);
+    EXPECT_EQ(fresh.layoutMeanX, 0.0f);
+    EXPECT_EQ(fresh.layoutMeanZ, 0.0f);
+    EXPECT_EQ(fresh.ballPosition.y, 0.0f);
+    EXPECT_EQ(fresh.eyePosition.y, 0.0f);
+    EXPECT_EQ(fresh.windowId, 0);
+    EXPECT_EQ(fresh.physics.world, nullptr);
+    EXPECT_EQ(fresh.physics.playerController, nullptr);
     for (int k = 0; k < kBoxCount; ++k) {
-        EXPECT_EQ(game.layoutX[k], 0.0f);
-        EXPECT_EQ(game.physics.boxBodies[k], nullptr);
+        EXPECT_EQ(fresh.layoutX[k], 0.0f);
+        EXPECT_EQ(fresh.layoutZ[k], 0.0f);
+        EXPECT_EQ(fresh.physics.boxBodies[k], nullptr);
     }
 }
 
 // The layout is checked against the generator itself: reseed it and replay its results.
-class LayoutFromSeed : public testing::TestWithParam<unsigned> {};
+class LayoutFromSeed : public testing::TestWithParam<unsigned> {
+   protected:
+    void TearDown() override {
+        game = GameState{};
+    }
+};
 
 TEST_P(LayoutFromSeed, TakesTwentyResultsZBeforeXIndexAscending) {
     std::srand(GetParam());
