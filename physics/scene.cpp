@@ -83,10 +83,11 @@ void placeEyeAtPlayer() {
                         static_cast<float>(o.z())};
 }
 
-// Takes a body out of the world and deletes it with its motion state.
+// Takes a body out of the world and deletes it with its motion state; a null handle is skipped.
 static void removeBody(btRigidBody* body) {
+    if (!body) return;
     game.physics.world->removeRigidBody(body);
-    if (body) delete body->getMotionState();
+    delete body->getMotionState();
     delete body;
 }
 
