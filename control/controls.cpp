@@ -9,13 +9,13 @@
 #include "game/game_state.h"
 
 constexpr float kPi = 3.1415927f;
-// Degrees: the turn keys wrap once by a full turn past +-kYawLimit.
-constexpr float kYawLimit = 360.0f;
+// Degrees: past plus or minus one full turn, the turn keys wrap back by one.
 constexpr float kFullTurn = 360.0f;
 // Degrees: the view tilts no further than straight up or down.
 constexpr float kPitchLimit = 90.0f;
-// Degrees per key event.
+// Degrees per key event of the turn keys and of the look keys.
 constexpr float kTurnStep = 1.0f;
+constexpr float kLookStep = 1.0f;
 // Strafing moves half as far per key event as walking.
 constexpr float kStrafeScale = 0.5f;
 // World units per step, subtracted from every walk vector's Y.
@@ -50,21 +50,21 @@ static btVector3 walkFor(unsigned char key) {
 // The new angle is tested, and wrapped once rather than reduced into a range.
 static void turnLeft() {
     game.yawDegrees -= kTurnStep;
-    if (game.yawDegrees < -kYawLimit) game.yawDegrees += kFullTurn;
+    if (game.yawDegrees < -kFullTurn) game.yawDegrees += kFullTurn;
 }
 
 static void turnRight() {
     game.yawDegrees += kTurnStep;
-    if (game.yawDegrees > kYawLimit) game.yawDegrees -= kFullTurn;
+    if (game.yawDegrees > kFullTurn) game.yawDegrees -= kFullTurn;
 }
 
 // The current angle is tested, so the keys reach exactly +-90 and stop there.
 static void lookUp() {
-    if (game.pitchDegrees > -kPitchLimit) game.pitchDegrees -= kTurnStep;
+    if (game.pitchDegrees > -kPitchLimit) game.pitchDegrees -= kLookStep;
 }
 
 static void lookDown() {
-    if (game.pitchDegrees < kPitchLimit) game.pitchDegrees += kTurnStep;
+    if (game.pitchDegrees < kPitchLimit) game.pitchDegrees += kLookStep;
 }
 
 void handleKey(unsigned char key) {
