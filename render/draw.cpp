@@ -19,14 +19,14 @@ constexpr double kWireFrameEdgeStep = 10.0;
 // The box cube rests on the ground: centre one unit up, corners at +-1.
 constexpr double kBoxCubeLift = 1.0;
 
-// File-local types: the name Rgb is common enough to meet another in the same program.
+// File-local: the names Rgb and colour are common enough to meet others in the same program.
 namespace {
 
 struct Rgb {
     float r, g, b;
 };
-constexpr Rgb kBallBlue = {0, 0, 1};
-constexpr Rgb kGridBlack = {0, 0, 0};
+constexpr Rgb kRed = {1, 0, 0}, kGreen = {0, 1, 0}, kBlue = {0, 0, 1}, kYellow = {1, 1, 0};
+constexpr Rgb kBlack = {0, 0, 0};
 
 // Ground corners in quad-strip order, each with its own colour, blended by smooth shading.
 struct ColouredVertex {
@@ -40,64 +40,61 @@ constexpr ColouredVertex kGround[] = {
     {{1, 1, 0}, kGroundHalfSize, 0, kGroundHalfSize},      // yellow
 };
 
-// Box cube as six quads; a vertex without a colour of its own keeps the one in force.
+// Box cube as six quads; a vertex without a colour of its own (null) keeps the one in force.
 struct BoxVertex {
-    bool setsColour;
-    Rgb colour;
+    const Rgb* colour;
     float x, y, z;
 };
-constexpr Rgb kRed = {1, 0, 0}, kGreen = {0, 1, 0}, kBlue = {0, 0, 1}, kYellow = {1, 1, 0};
-constexpr Rgb kKeep = {0, 0, 0};
 constexpr BoxVertex kBoxCube[] = {
     // +Y
-    {true, kGreen, 1, 1, -1},
-    {false, kKeep, -1, 1, -1},
-    {false, kKeep, -1, 1, 1},
-    {false, kKeep, 1, 1, 1},
+    {&kGreen, 1, 1, -1},
+    {nullptr, -1, 1, -1},
+    {nullptr, -1, 1, 1},
+    {nullptr, 1, 1, 1},
     // -Y
-    {true, kGreen, 1, -1, -1},
-    {true, kBlue, -1, -1, -1},
-    {true, kGreen, -1, -1, 1},
-    {true, kYellow, 1, -1, 1},
+    {&kGreen, 1, -1, -1},
+    {&kBlue, -1, -1, -1},
+    {&kGreen, -1, -1, 1},
+    {&kYellow, 1, -1, 1},
     // +Z
-    {true, kRed, 1, 1, 1},
-    {true, kYellow, -1, 1, 1},
-    {true, kGreen, -1, -1, 1},
-    {true, kYellow, 1, -1, 1},
+    {&kRed, 1, 1, 1},
+    {&kYellow, -1, 1, 1},
+    {&kGreen, -1, -1, 1},
+    {&kYellow, 1, -1, 1},
     // -Z
-    {true, kYellow, 1, -1, -1},
-    {false, kKeep, -1, -1, -1},
-    {false, kKeep, -1, 1, -1},
-    {false, kKeep, 1, 1, -1},
+    {&kYellow, 1, -1, -1},
+    {nullptr, -1, -1, -1},
+    {nullptr, -1, 1, -1},
+    {nullptr, 1, 1, -1},
     // -X
-    {true, kBlue, -1, 1, 1},
-    {false, kKeep, -1, 1, -1},
-    {false, kKeep, -1, -1, -1},
-    {false, kKeep, -1, -1, 1},
+    {&kBlue, -1, 1, 1},
+    {nullptr, -1, 1, -1},
+    {nullptr, -1, -1, -1},
+    {nullptr, -1, -1, 1},
     // +X
-    {true, kRed, 1, 1, 1},
-    {true, kYellow, 1, 1, -1},
-    {true, kGreen, 1, -1, -1},
-    {true, kYellow, 1, -1, 1},
+    {&kRed, 1, 1, 1},
+    {&kYellow, 1, 1, -1},
+    {&kGreen, 1, -1, -1},
+    {&kYellow, 1, -1, 1},
 };
 
-}  // namespace
-
-static void colour(const Rgb& c) {
+void colour(const Rgb& c) {
     glColor3f(c.r, c.g, c.b);
 }
 
-static void translateToArenaCentre() {
+void translateToArenaCentre() {
     glTranslated(kLayoutScale * game.layoutMeanX, 0, kLayoutScale * game.layoutMeanZ);
 }
 
-static void gridLine(float x0, float z0, float x1, float z1) {
+void gridLine(float x0, float z0, float x1, float z1) {
     glBegin(GL_LINES);
-    colour(kGridBlack);
+    colour(kBlack);
     glVertex3f(x0, kGridHeight, z0);
     glVertex3f(x1, kGridHeight, z1);
     glEnd();
 }
+
+}  // namespace
 
 void drawScene() {
     glMatrixMode(GL_MODELVIEW);
@@ -107,7 +104,7 @@ void drawScene() {
     drawGround();
     glPushMatrix();
     glTranslated(game.ballPosition.x, game.ballPosition.y, game.ballPosition.z);
-    colour(kBallBlue);
+    colour(kBlue);
     glutSolidCube(kBallMarkerEdge);
     glPopMatrix();
     drawBoxes();
@@ -143,7 +140,7 @@ void drawBoxes() {
         glTranslated(kLayoutScale * game.layoutX[k], kBoxCubeLift, kLayoutScale * game.layoutZ[k]);
         glBegin(GL_QUADS);
         for (const BoxVertex& v : kBoxCube) {
-            if (v.setsColour) colour(v.colour);
+            if (v.colour) colour(*v.colour);
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();
