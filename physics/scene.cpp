@@ -73,14 +73,14 @@ void buildScene() {
         p.boxBodies[k] = addBody(p.boxShapes[k], p.boxMotionStates[k], kBodyMass);
     }
     buildPlayer();
-    placeEyeAtPlayer();
+    game.eyePosition = eyeAtPlayer();
 }
 
-void placeEyeAtPlayer() {
+Vec3f eyeAtPlayer() {
     const btVector3& o =
         game.physics.playerController->getGhostObject()->getWorldTransform().getOrigin();
-    game.eyePosition = {static_cast<float>(o.x()), static_cast<float>(o.y() + kEyeHeight),
-                        static_cast<float>(o.z())};
+    return {static_cast<float>(o.x()), static_cast<float>(o.y() + kEyeHeight),
+            static_cast<float>(o.z())};
 }
 
 // Takes a body out of the world and deletes it with its motion state; a null handle is skipped.

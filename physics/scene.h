@@ -1,11 +1,14 @@
 // scene.h -- the scene's bodies and the player character
 #pragma once
 
-// Puts the ground, the ball, the ten boxes and the player into the world and sets the eye.
+#include "game/game_state.h"
+
+// Puts the ground, the ball, the ten boxes and the player into the world and sets
+// eyePosition there.
 void buildScene();
 
-// Sets eyePosition from the player's ghost object: its origin raised to eye height.
-void placeEyeAtPlayer();
+// Where the player's eye is: the ghost object's origin raised to eye height. Writes nothing.
+Vec3f eyeAtPlayer();
 
 // Takes everything buildScene made out of the world and deletes it.
 void destroyScene();

@@ -30,7 +30,7 @@ void setProjection(int width, int height) {
 void applyCamera() {
     glRotatef(game.pitchDegrees, 1, 0, 0);
     glRotatef(game.yawDegrees, 0, 1, 0);
-    placeEyeAtPlayer();
+    game.eyePosition = eyeAtPlayer();
     glTranslated(-static_cast<double>(game.eyePosition.x), -static_cast<double>(game.eyePosition.y),
                  -static_cast<double>(game.eyePosition.z));
 }
