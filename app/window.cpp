@@ -38,8 +38,8 @@ void setupWindow(int argc, char** argv) {
     glutDisplayFunc(onDisplay);
     glutIdleFunc(onIdle);
     glutKeyboardFunc(onKeyboard);
-    glutMouseFunc(onMouseOrMotion);
-    glutMotionFunc(onMouseOrMotion);
+    glutMouseFunc(onMouse);
+    glutMotionFunc(onMotion);
     glutPassiveMotionFunc(onPassiveMotion);
     glutReshapeFunc(onReshape);
     glutWarpPointer(game.windowWidth / 2, game.windowHeight / 2);
@@ -71,11 +71,11 @@ void onKeyboard(unsigned char key, int, int) {
     glutPostRedisplay();
 }
 
-void onMouseOrMotion(int, int, int, int) {
+void onMouse(int, int, int, int) {
     glutPostRedisplay();
 }
 
-void onMouseOrMotion(int, int) {
+void onMotion(int, int) {
     glutPostRedisplay();
 }
 

@@ -11,8 +11,8 @@ void nameWindowClass();
 void onDisplay();
 void onIdle();
 void onKeyboard(unsigned char key, int x, int y);
-// Button presses and drags only ask for a redraw; one name serves both registrations.
-void onMouseOrMotion(int button, int state, int x, int y);
-void onMouseOrMotion(int x, int y);
+// Button presses and drags only ask for a redraw.
+void onMouse(int button, int state, int x, int y);
+void onMotion(int x, int y);
 void onPassiveMotion(int x, int y);
 void onReshape(int width, int height);
