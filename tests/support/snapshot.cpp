@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ static int usage() {
     return 2;
 }
 
-int main(int argc, char** argv) {
+static int snapshot(int argc, char** argv) {
     double seconds = 3.0;
     std::string out = "holvane-screenshot.png";
     std::vector<std::string> keys;
@@ -60,4 +61,13 @@ int main(int argc, char** argv) {
     endGame(run);
     stopXServer(server);
     return status == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return snapshot(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "holvane-snapshot: %s\n", failure.what());
+        return 1;
+    }
 }

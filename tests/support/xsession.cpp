@@ -14,11 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 // How long Xvfb may take to report its display number, seconds.
@@ -43,6 +46,27 @@ void sleepSeconds(double seconds) {
 static double nowSeconds() {
     using Clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+void harnessFailure(const std::string& what) {
+    throw std::runtime_error("harness: " + what);
+}
+
+// Written by startTimeBudget, read by every wait: the moment all of this test's waits must end.
+static double budgetDeadline = 0;
+
+void startTimeBudget(double seconds) {
+    budgetDeadline = nowSeconds() + seconds;
+}
+
+// A wait of timeoutSeconds, cut short to what is left of the budget.
+static double waitDeadline(double timeoutSeconds) {
+    const double own = nowSeconds() + timeoutSeconds;
+    return budgetDeadline > 0 ? std::min(own, budgetDeadline) : own;
+}
+
+double budgetSecondsLeft(double timeoutSeconds) {
+    return std::max(0.0, waitDeadline(timeoutSeconds) - nowSeconds());
 }
 
 // In a freshly forked child: die with the test process, so no server or game outlives a crash.
@@ -84,8 +108,8 @@ XServer startXServer(int width, int height) {
     std::string number;
     pollfd pfd{fds[0], POLLIN, 0};
     char c = 0;
-    while (poll(&pfd, 1, kServerStartSeconds * 1000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    const int waitMs = static_cast<int>(budgetSecondsLeft(kServerStartSeconds) * 1000);
+    while (poll(&pfd, 1, waitMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     server.pid = pid;
     if (c != '\n' || number.empty()) {
@@ -100,7 +124,7 @@ void stopXServer(XServer& server) {
     if (server.pid <= 0) return;
     kill(server.pid, SIGTERM);
     // A server that does not go in time is killed outright.
-    const double deadline = nowSeconds() + kServerStopSeconds;
+    const double deadline = nowSeconds() + kServerStopSeconds;  // not cut: it must end
     while (waitpid(server.pid, nullptr, WNOHANG) == 0) {
         if (nowSeconds() > deadline) {
             kill(server.pid, SIGKILL);
@@ -112,21 +136,56 @@ void stopXServer(XServer& server) {
     server.pid = -1;
 }
 
-// A request on a window that has just gone (the game ended, or it is unmapped) must fail
-// that request only, not end the test process as Xlib's default handler would.
-static int ignoreXError(Display*, XErrorEvent*) {
+// X errors on the harness's own connections: Xlib reports them through one handler for the
+// whole process, later than the request. The handler keeps the first one; the harness call
+// that made it fails once it has synchronised, unless errors are tolerated. Errors on the
+// game's connection (in-process tests) go on to the handler that was there before.
+static std::vector<Display*> harnessDisplays;
+static XErrorHandler otherHandler = nullptr;
+static std::string unreportedXError;
+static int toleratedXErrorScopes = 0;
+
+static int recordXError(Display* x, XErrorEvent* error) {
+    if (std::find(harnessDisplays.begin(), harnessDisplays.end(), x) == harnessDisplays.end())
+        return otherHandler ? otherHandler(x, error) : 0;
+    if (toleratedXErrorScopes > 0 || !unreportedXError.empty()) return 0;
+    char text[256] = "";
+    XGetErrorText(x, error->error_code, text, sizeof text);
+    unreportedXError = std::string(text) + " (request " + std::to_string(error->request_code) +
+                       "." + std::to_string(error->minor_code) + ", resource " +
+                       std::to_string(error->resourceid) + ")";
     return 0;
 }
 
+void tolerateXErrors(bool tolerate) {
+    toleratedXErrorScopes += tolerate ? 1 : -1;
+}
+
+// Fails the harness call `what` if the server reported an error for it.
+static void checkX(const XClient& client, const std::string& what) {
+    XSync(client.x, False);
+    if (unreportedXError.empty()) return;
+    const std::string error = unreportedXError;
+    unreportedXError.clear();
+    harnessFailure(what + ": X error " + error);
+}
+
 XClient connectX(const XServer& server) {
-    XSetErrorHandler(ignoreXError);
+    XErrorHandler previous = XSetErrorHandler(recordXError);
+    if (previous != recordXError) otherHandler = previous;
     XClient client;
     client.x = XOpenDisplay(server.display.c_str());
+    if (!client.x) harnessFailure("cannot connect to the X server " + server.display);
+    harnessDisplays.push_back(client.x);
     return client;
 }
 
 void disconnectX(XClient& client) {
-    if (client.x) XCloseDisplay(client.x);
+    if (client.x) {
+        XCloseDisplay(client.x);
+        harnessDisplays.erase(std::remove(harnessDisplays.begin(), harnessDisplays.end(), client.x),
+                              harnessDisplays.end());
+    }
     client.x = nullptr;
     client.window = 0;
 }
@@ -157,22 +216,29 @@ static Window viewableWindowTitled(Display* x, const char* title) {
 
 bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t watchPid) {
     if (!client.x) return false;
-    const double deadline = nowSeconds() + timeoutSeconds;
+    const double deadline = waitDeadline(timeoutSeconds);
+    // Windows that other clients destroy while the tree is read fail their requests.
+    tolerateXErrors(true);
     while (nowSeconds() < deadline && !processEnded(watchPid)) {
         client.window = viewableWindowTitled(client.x, title);
-        if (client.window) return true;
+        if (client.window) break;
         sleepSeconds(kPollSeconds);
     }
-    return false;
+    XSync(client.x, False);
+    tolerateXErrors(false);
+    return client.window != 0;
 }
 
 Geometry windowGeometry(const XClient& client) {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(client.x, client.window, &attributes);
     int rootX = 0, rootY = 0;
     Window child = 0;
-    XTranslateCoordinates(client.x, client.window, DefaultRootWindow(client.x), 0, 0, &rootX,
-                          &rootY, &child);
+    if (!XGetWindowAttributes(client.x, client.window, &attributes) ||
+        !XTranslateCoordinates(client.x, client.window, DefaultRootWindow(client.x), 0, 0, &rootX,
+                               &rootY, &child))
+        harnessFailure("no geometry for window " + std::to_string(client.window) +
+                       ": it has gone");
+    checkX(client, "windowGeometry");
     return {rootX, rootY, attributes.width, attributes.height};
 }
 
@@ -181,24 +247,37 @@ std::string windowTitle(const XClient& client) {
     std::string title;
     if (XFetchName(client.x, client.window, &name) && name) title = name;
     if (name) XFree(name);
+    checkX(client, "windowTitle");
     return title;
 }
 
 WindowClass windowClass(const XClient& client) {
     XClassHint hint{};
     WindowClass found;
-    if (!XGetClassHint(client.x, client.window, &hint)) return found;
-    if (hint.res_name) found.instance = hint.res_name;
-    if (hint.res_class) found.className = hint.res_class;
-    XFree(hint.res_name);
-    XFree(hint.res_class);
+    if (XGetClassHint(client.x, client.window, &hint)) {
+        if (hint.res_name) found.instance = hint.res_name;
+        if (hint.res_class) found.className = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    checkX(client, "windowClass");
     return found;
 }
 
-void sendKey(const XClient& client, const char* keysymName) {
+// The key that types a keysym; a name X does not know, or no key for it, fails the call.
+static KeyCode keyFor(const XClient& client, const char* keysymName, KeySym* symOut = nullptr) {
     const KeySym sym = XStringToKeysym(keysymName);
+    if (sym == NoSymbol) harnessFailure(std::string("unknown keysym name '") + keysymName + "'");
     const KeyCode code = XKeysymToKeycode(client.x, sym);
-    const KeyCode shift = XKeysymToKeycode(client.x, XK_Shift_L);
+    if (code == 0) harnessFailure(std::string("no key types '") + keysymName + "'");
+    if (symOut) *symOut = sym;
+    return code;
+}
+
+void sendKey(const XClient& client, const char* keysymName) {
+    KeySym sym = NoSymbol;
+    const KeyCode code = keyFor(client, keysymName, &sym);
+    const KeyCode shift = keyFor(client, "Shift_L");
     // Keysyms that sit on a key's second level ('W', '>') need shift held.
     const bool shifted = XkbKeycodeToKeysym(client.x, code, 0, 0) != sym;
     XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
@@ -206,17 +285,20 @@ void sendKey(const XClient& client, const char* keysymName) {
     XTestFakeKeyEvent(client.x, code, True, CurrentTime);
     XTestFakeKeyEvent(client.x, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(client.x, shift, False, CurrentTime);
-    XSync(client.x, False);
+    checkX(client, std::string("sendKey ") + keysymName);
+}
+
+void pressKey(const XClient& client, const char* keysymName, bool down) {
+    const KeyCode code = keyFor(client, keysymName);
+    if (down) XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(client.x, code, down ? True : False, CurrentTime);
+    checkX(client, std::string("pressKey ") + keysymName);
 }
 
 void holdKey(const XClient& client, const char* keysymName, double seconds) {
-    const KeyCode code = XKeysymToKeycode(client.x, XStringToKeysym(keysymName));
-    XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
-    XTestFakeKeyEvent(client.x, code, True, CurrentTime);
-    XSync(client.x, False);
+    pressKey(client, keysymName, true);
     sleepSeconds(seconds);
-    XTestFakeKeyEvent(client.x, code, False, CurrentTime);
-    XSync(client.x, False);
+    pressKey(client, keysymName, false);
 }
 
 // A keycode with no keysym on it, for sendCharCode to map as it needs.
@@ -238,18 +320,24 @@ static KeyCode spareKeycode(Display* x) {
 void sendCharCode(const XClient& client, unsigned char code) {
     if (code == 0) {
         // Control turns space into 0.
-        const KeyCode control = XKeysymToKeycode(client.x, XK_Control_L);
-        const KeyCode space = XKeysymToKeycode(client.x, XK_space);
+        const KeyCode control = keyFor(client, "Control_L");
+        const KeyCode space = keyFor(client, "space");
         XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
         XTestFakeKeyEvent(client.x, control, True, CurrentTime);
         XTestFakeKeyEvent(client.x, space, True, CurrentTime);
         XTestFakeKeyEvent(client.x, space, False, CurrentTime);
         XTestFakeKeyEvent(client.x, control, False, CurrentTime);
-        XSync(client.x, False);
+        checkX(client, "sendCharCode 0");
         return;
     }
+    // Found once per connection: after the first call it is no longer empty, but still ours.
+    static Display* spareOn = nullptr;
     static KeyCode spare = 0;
-    if (!spare) spare = spareKeycode(client.x);
+    if (spareOn != client.x) {
+        spare = spareKeycode(client.x);
+        spareOn = client.x;
+    }
+    if (!spare) harnessFailure("no spare keycode to map character code " + std::to_string(code));
     // Keysyms 1 to 255 translate to their own value as the key's character.
     KeySym sym = code;
     XChangeKeyboardMapping(client.x, spare, 1, &sym, 1);
@@ -257,18 +345,33 @@ void sendCharCode(const XClient& client, unsigned char code) {
     XSetInputFocus(client.x, client.window, RevertToPointerRoot, CurrentTime);
     XTestFakeKeyEvent(client.x, spare, True, CurrentTime);
     XTestFakeKeyEvent(client.x, spare, False, CurrentTime);
-    XSync(client.x, False);
+    checkX(client, "sendCharCode " + std::to_string(code));
 }
 
 void movePointer(const XClient& client, int x, int y) {
     const Geometry g = windowGeometry(client);
     XTestFakeMotionEvent(client.x, DefaultScreen(client.x), g.x + x, g.y + y, CurrentTime);
-    XSync(client.x, False);
+    checkX(client, "movePointer");
+}
+
+void movePointerOnScreen(const XClient& client, int x, int y) {
+    XTestFakeMotionEvent(client.x, DefaultScreen(client.x), x, y, CurrentTime);
+    checkX(client, "movePointerOnScreen");
+}
+
+PointerPosition pointerPosition(const XClient& client) {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(client.x, client.window ? client.window : DefaultRootWindow(client.x), &root,
+                  &child, &rootX, &rootY, &x, &y, &buttons);
+    checkX(client, "pointerPosition");
+    return {x, y};
 }
 
 void pressButton(const XClient& client, unsigned int button, bool down) {
     XTestFakeButtonEvent(client.x, button, down ? True : False, CurrentTime);
-    XSync(client.x, False);
+    checkX(client, "pressButton " + std::to_string(button));
 }
 
 void closeWindow(const XClient& client) {
@@ -280,7 +383,7 @@ void closeWindow(const XClient& client) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(client.x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(client.x, client.window, False, NoEventMask, &event);
-    XSync(client.x, False);
+    checkX(client, "closeWindow");
 }
 
 void setMapped(const XClient& client, bool mapped) {
@@ -288,16 +391,20 @@ void setMapped(const XClient& client, bool mapped) {
         XMapWindow(client.x, client.window);
     else
         XUnmapWindow(client.x, client.window);
-    XSync(client.x, False);
+    checkX(client, mapped ? "map" : "unmap");
 }
 
 void resizeWindow(const XClient& client, int width, int height) {
     XResizeWindow(client.x, client.window, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
-    XSync(client.x, False);
+    checkX(client, "resizeWindow");
 }
 
 Rgb pixelAt(const Image& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+        harnessFailure("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ") is outside the " + std::to_string(image.width) + " x " +
+                       std::to_string(image.height) + " image");
     const unsigned char* p = &image.rgb[3 * (static_cast<size_t>(y) * image.width + x)];
     return {p[0], p[1], p[2]};
 }
@@ -315,8 +422,14 @@ static int maskShift(unsigned long mask) {
 Image screenshot(const XClient& client) {
     Image image;
     const Geometry g = windowGeometry(client);
+    // The window must be viewable for its contents to be read; the game may have gone.
+    tolerateXErrors(true);
     XImage* x = XGetImage(client.x, client.window, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
-    if (!x) return image;
+    XSync(client.x, False);
+    tolerateXErrors(false);
+    if (!x)
+        harnessFailure("no screenshot of window " + std::to_string(client.window) +
+                       ": XGetImage failed (the window is gone, unmapped or off the screen)");
     image.width = g.width;
     image.height = g.height;
     image.rgb.resize(3 * static_cast<size_t>(g.width) * g.height);
@@ -380,13 +493,13 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    if (!server.display.empty()) run.client = connectX(server);
+    if (server.pid > 0) run.client = connectX(server);
     return run;
 }
 
 int waitForExit(GameRun& run, double timeoutSeconds) {
     if (run.pid <= 0) return -1;
-    const double deadline = nowSeconds() + timeoutSeconds;
+    const double deadline = waitDeadline(timeoutSeconds);
     int status = 0;
     pid_t done = 0;
     while ((done = waitpid(run.pid, &status, WNOHANG)) == 0 && nowSeconds() < deadline)

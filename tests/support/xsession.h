@@ -7,6 +7,20 @@
 #include <string>
 #include <vector>
 
+// Every call below that cannot do its job fails with harnessFailure: it throws
+// std::runtime_error, which fails the test that made the call with a message naming what was
+// missing. X errors on the harness's connections fail the call that caused them.
+[[noreturn]] void harnessFailure(const std::string& what);
+// While on (calls nest), X errors on the harness's connections are let pass: for a case that
+// expects them.
+void tolerateXErrors(bool tolerate);
+
+// Every wait of the harness ends by the budget's end, whatever its own limit, so that a test's
+// waits together stay within the test runner's limit. Tests start it for each case.
+void startTimeBudget(double seconds);
+// What is left of a wait of timeoutSeconds starting now, cut to the budget; seconds.
+double budgetSecondsLeft(double timeoutSeconds);
+
 // A private Xvfb on a display number the server picked itself, so parallel runs never collide.
 struct XServer {
     pid_t pid = -1;
@@ -24,6 +38,7 @@ struct XClient {
     Window window = 0;
 };
 
+// Fails when the server cannot be reached.
 XClient connectX(const XServer& server);
 void disconnectX(XClient& client);
 // Waits until a viewable top-level window with this title exists; gives up early when the
@@ -45,6 +60,8 @@ WindowClass windowClass(const XClient& client);
 // Real input through the XTest extension. Key names are X keysym names: "w", "comma",
 // "space", "Escape", "W" (shift is pressed for it).
 void sendKey(const XClient& client, const char* keysymName);
+// Presses or releases one key; held, the server's auto-repeat repeats it.
+void pressKey(const XClient& client, const char* keysymName, bool down);
 // Holds a key down long enough for the server's auto-repeat to repeat it.
 void holdKey(const XClient& client, const char* keysymName, double seconds);
 // A key event that the window system translates to exactly this character code, 0 to 255:
@@ -52,6 +69,13 @@ void holdKey(const XClient& client, const char* keysymName, double seconds);
 void sendCharCode(const XClient& client, unsigned char code);
 // Pointer position in the window's client coordinates.
 void movePointer(const XClient& client, int x, int y);
+// Pointer position in screen coordinates.
+void movePointerOnScreen(const XClient& client, int x, int y);
+struct PointerPosition {
+    int x, y;
+};
+// Where the pointer is, in the window's client coordinates (the screen's when no window).
+PointerPosition pointerPosition(const XClient& client);
 void pressButton(const XClient& client, unsigned int button, bool down);
 // What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void closeWindow(const XClient& client);
@@ -66,8 +90,9 @@ struct Image {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;  // row-major, three bytes a pixel
 };
+// Fails outside the image.
 Rgb pixelAt(const Image& image, int x, int y);
-// The window's client area as the X server holds it.
+// The window's client area as the X server holds it; fails when it cannot be read.
 Image screenshot(const XClient& client);
 bool savePng(const Image& image, const std::string& path);
 
@@ -84,7 +109,8 @@ std::string gameBinary();
 // wrapper command (valgrind, say) before it.
 GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
                   const std::vector<std::string>& wrapper = {});
-// Exit status of the game; -1 when it had not ended within the time limit (it is then killed),
+// Exit status of the game; -1 when it had not ended within the time limit or the budget (it is
+// then killed),
 // 128 + the signal number when a signal ended it.
 int waitForExit(GameRun& run, double timeoutSeconds);
 bool gameRunning(const GameRun& run);
