@@ -16,9 +16,21 @@
 // Passes of the main loop given to the window to settle after opening, and to events to arrive.
 constexpr int kSettlePasses = 20;
 
-TEST(GameWindow, OpensWithTheGameDisplayModeDepthTestAndCentredPointer) {
-    XClient& window = openGameWindow();
-    runPasses(kSettlePasses);
+// The game's own window, on a game as loading leaves it.
+class GameWindow : public testing::Test {
+   protected:
+    void SetUp() override {
+        window = &openGameWindow();
+        runPasses(kSettlePasses);
+    }
+    void TearDown() override {
+        releaseGame();
+    }
+    XClient* window = nullptr;
+};
+
+// The pointer warp at opening is proven end to end, where the pointer can start elsewhere.
+TEST_F(GameWindow, OpensWithTheGameDisplayModeAndDepthTest) {
     EXPECT_NE(game.windowId, 0);
     EXPECT_EQ(glutGetWindow(), game.windowId);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
@@ -29,34 +41,23 @@ TEST(GameWindow, OpensWithTheGameDisplayModeDepthTestAndCentredPointer) {
     EXPECT_GT(glutGet(GLUT_WINDOW_ALPHA_SIZE), 0);
     EXPECT_GT(glutGet(GLUT_WINDOW_DEPTH_SIZE), 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_RGBA), 1);
-    // The pointer was warped once, to the centre of the requested client area.
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(window.x, window.window, &root, &child, &rootX, &rootY, &x, &y, &buttons);
-    EXPECT_EQ(x, 400);
-    EXPECT_EQ(y, 300);
 }
 
 // Every character code the window system can deliver reaches the key handler, which replaces
 // the walk direction on every event: a sentinel direction that changes proves the delivery.
-TEST(GameWindow, EveryCharacterCodeReachesTheKeyHandler) {
-    XClient& window = openGameWindow();
-    runPasses(kSettlePasses);
+TEST_F(GameWindow, EveryCharacterCodeReachesTheKeyHandler) {
     const btVector3 sentinel(7, 7, 7);
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE("code " + std::to_string(code));
         game.paused = true;
         game.physics.playerController->setWalkDirection(sentinel);
-        sendCharCode(window, static_cast<unsigned char>(code));
+        sendCharCode(*window, static_cast<unsigned char>(code));
         EXPECT_TRUE(runPassesUntil(
             [&] { return game.physics.playerController->getLinearVelocity() != sentinel; }));
     }
 }
 
-TEST(GameWindow, DrawsOnThroughAReshapeToZeroHeight) {
-    openGameWindow();
-    runPasses(kSettlePasses);
+TEST_F(GameWindow, DrawsOnThroughAReshapeToZeroHeight) {
     onReshape(640, 0);
     runPasses(kSettlePasses);
     EXPECT_EQ(game.windowWidth, 640);

@@ -15,6 +15,8 @@
 
 // Float rounding of the walk vectors' sines and cosines.
 constexpr float kWalkTolerance = 1e-6f;
+// World units the player's centre may sink below the ground plane in one step.
+constexpr float kGroundTolerance = 1e-3f;
 
 // The walk direction the controller holds. Its linear velocity is the walk direction plus its
 // vertical velocity, and the reset after every step sets that to zero.
@@ -35,6 +37,9 @@ class Controls : public testing::Test {
         game.yawDegrees = 0;
         game.pitchDegrees = 0;
         stepPhysics();
+    }
+    void TearDown() override {
+        releaseGame();
     }
     XClient* window = nullptr;
 };
@@ -198,8 +203,19 @@ TEST_F(Controls, RealKeysWalkAndTurnThePlayer) {
 }
 
 TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
+    // A first move that really moves, waited for until mouse look has stored it: where the
+    // pointer already is, no event would come, and the next move would count as the first.
+    const PointerPosition at = pointerPosition(*window);
+    const int primeX = at.x == 400 ? 401 : 400, primeY = at.y == 300 ? 301 : 300;
+    movePointer(*window, primeX, primeY);
+    ASSERT_TRUE(
+        runPassesUntil([&] { return game.lastMouseX == primeX && game.lastMouseY == primeY; }));
+    // From (400, 300) itself.
     movePointer(*window, 400, 300);
-    runPasses(20);
+    ASSERT_TRUE(runPassesUntil([&] { return game.lastMouseX == 400 && game.lastMouseY == 300; }));
+    // That one-pixel move turned and tilted the view a degree; start the case level again.
+    game.yawDegrees = 0;
+    game.pitchDegrees = 0;
     const float yaw = game.yawDegrees;
     movePointer(*window, 430, 320);
     EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw + 30; }));
@@ -217,6 +233,16 @@ TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
     EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw - 90; }));
     // Its dy of -120 would tilt past straight up, so the pitch stays.
     EXPECT_EQ(game.pitchDegrees, 20);
+}
+
+// A held key walks on for as long as the server repeats it; one event walks one step.
+TEST_F(Controls, HeldKeyWalksFurtherThanOneEvent) {
+    runPasses(30);
+    const float start = playerPosition().z();
+    pressKey(*window, "w", true);
+    const bool walkedOn = runPassesUntil([&] { return playerPosition().z() < start - 3.5f; });
+    pressKey(*window, "w", false);
+    EXPECT_TRUE(walkedOn) << "walked " << start - playerPosition().z() << " while held";
 }
 
 TEST_F(Controls, RealSpaceBarStopsTheSimulationWhileInputGoesOn) {
@@ -254,6 +280,11 @@ static std::string brokenInvariant(bool keysOnly) {
     const btVector3 player = playerPosition();
     if (!std::isfinite(player.x()) || !std::isfinite(player.y()) || !std::isfinite(player.z()))
         return "player not finite";
+    // The player starts with its centre on the ground and the controller only lifts it; the
+    // ball's centre stays above the ground plane, even in the step it lands in.
+    if (player.y() < -kGroundTolerance) return "player below the ground";
+    if (game.ballPosition.y <= 0 || game.physics.ballBody->getWorldTransform().getOrigin().y() <= 0)
+        return "ball through the ground";
     if (game.yawDegrees != std::floor(game.yawDegrees) ||
         game.pitchDegrees != std::floor(game.pitchDegrees))
         return "angle not a whole number";

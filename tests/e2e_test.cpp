@@ -36,6 +36,8 @@ class RunningGame : public testing::Test {
         run = startGame(server, args);
         ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid))
             << "no window; stderr: " << readFile(run.stderrPath);
+        // What the game had written by the time its window was first seen.
+        consoleAtWindow = readFile(run.stdoutPath);
         sleepSeconds(kSettleSeconds);
     }
     void TearDown() override {
@@ -44,6 +46,7 @@ class RunningGame : public testing::Test {
     }
     XServer server;
     GameRun run;
+    std::string consoleAtWindow;
 };
 
 enum class Exit { Escape, WindowClose };
@@ -65,6 +68,8 @@ TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow)
     for (int i = 0; i < kRepeatedRuns; ++i) {
         SCOPED_TRACE("run " + std::to_string(i + 1));
         start({1280, 1024});
+        // Every line is out before the window exists, none after it.
+        ASSERT_EQ(consoleAtWindow, kConsole);
         leave();
         ASSERT_EQ(waitForExit(run, kExitSeconds), 0);
         ASSERT_EQ(readFile(run.stdoutPath), kConsole);
@@ -132,6 +137,30 @@ TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
 
+// The game warps the pointer to its window's centre once at start-up. The server starts the
+// pointer at the screen's centre, which is the centred window's: it is moved to a corner first,
+// so a game that never warps leaves it there.
+TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
+    server = startXServer(1280, 1024);
+    ASSERT_GT(server.pid, 0) << "Xvfb did not start";
+    XClient screen = connectX(server);
+    movePointerOnScreen(screen, 5, 7);
+    ASSERT_EQ(pointerPosition(screen).x, 5);
+    run = startGame(server);
+    ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
+    PointerPosition at{};
+    for (double waited = 0; waited < kWindowSeconds; waited += 0.05) {
+        at = pointerPosition(run.client);
+        if (at.x == 400 && at.y == 300) break;
+        sleepSeconds(0.05);
+    }
+    EXPECT_EQ(at.x, 400);
+    EXPECT_EQ(at.y, 300);
+    disconnectX(screen);
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
 struct NoDisplay {
     const char* name;
     const char* display;  // "" leaves DISPLAY unset
@@ -171,9 +200,10 @@ struct Pixel {
     int x, y;  // from the window's top-left corner
 };
 
-// Where a world point lands in the 800 x 600 window: T(-eye), Ry(yaw), Rx(pitch), then the
-// 60-degree perspective.
-static Pixel project(double x, double y, double z, double yawDegrees, double pitchDegrees) {
+// Where a world point lands in a window of the given client size (800 x 600 unless resized):
+// T(-eye), Ry(yaw), Rx(pitch), then the 60-degree perspective over the window's aspect.
+static Pixel project(double x, double y, double z, double yawDegrees, double pitchDegrees,
+                     int width = 800, int height = 600) {
     // The player's capsule stands with its centre 0.75 up at (-20, -20); the eye 0.5 above that.
     x -= -20;
     y -= 1.25;
@@ -184,8 +214,9 @@ static Pixel project(double x, double y, double z, double yawDegrees, double pit
     const double y2 = y * std::cos(pitch) - z1 * std::sin(pitch);
     const double z2 = y * std::sin(pitch) + z1 * std::cos(pitch);
     const double f = 1 / std::tan(30 * kPi / 180);
-    const double ndcX = f / (800.0 / 600.0) * x1 / -z2, ndcY = f * y2 / -z2;
-    return {static_cast<int>((ndcX + 1) / 2 * 800), static_cast<int>((1 - ndcY) / 2 * 600)};
+    const double aspect = static_cast<double>(width) / height;
+    const double ndcX = f / aspect * x1 / -z2, ndcY = f * y2 / -z2;
+    return {static_cast<int>((ndcX + 1) / 2 * width), static_cast<int>((1 - ndcY) / 2 * height)};
 }
 
 static bool isBlue(Rgb c) {
@@ -253,6 +284,25 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     EXPECT_TRUE(blueAround(waitForBallAt(run.client, ballLow, kKeySeconds * 20), ballLow))
         << "ball expected at " << ballLow.x << ", " << ballLow.y;
 
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
+// A real X resize reaches the game's reshape: the viewport fills the new size and the
+// projection takes its aspect, so the resting ball moves to where the new projection puts it.
+TEST_F(RunningGame, ResizedWindowDrawsOverTheNewSizeAndAspect) {
+    start({1920, 1080});
+    const Pixel before = project(-40, 1, -50, 0, 0);
+    ASSERT_TRUE(blueAround(waitForBallAt(run.client, before, kRestSeconds), before));
+    resizeWindow(run.client, 1200, 600);
+    const Pixel after = project(-40, 1, -50, 0, 0, 1200, 600);
+    // Neither where the old picture put it nor that place stretched to the new width.
+    EXPECT_GT(after.x, before.x * 1200 / 800 + 100);
+    const Image wide = waitForBallAt(run.client, after, kKeySeconds * 20);
+    ASSERT_EQ(wide.width, 1200);
+    EXPECT_TRUE(blueAround(wide, after)) << "ball expected at " << after.x << ", " << after.y;
+    // The ground fills the new width: the viewport grew with the window.
+    EXPECT_GT(share(wide, 450, 600, isGround), 0.9);
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
@@ -358,14 +408,42 @@ TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
 // frames (Mesa's GLX library and software driver) are suppressed.
 constexpr double kValgrindSeconds = 180.0;
 
+// Bytes valgrind's last leak summary gives for one kind ("definitely lost: "), read past its
+// thousands separators; 0 when it found every block freed; -1 when the report has neither.
 static long lostBytes(const std::string& log, const char* kind) {
     const size_t at = log.rfind(kind);
-    return at == std::string::npos ? -1 : std::atol(log.c_str() + at + std::strlen(kind));
+    if (at == std::string::npos)
+        return log.find("All heap blocks were freed -- no leaks are possible") == std::string::npos
+                   ? -1
+                   : 0;
+    long bytes = 0;
+    for (size_t i = at + std::strlen(kind); i < log.size(); ++i) {
+        if (log[i] == ',') continue;
+        if (log[i] < '0' || log[i] > '9') break;
+        bytes = bytes * 10 + (log[i] - '0');
+    }
+    return bytes;
+}
+
+TEST(ValgrindReport, GivesTheLastSummarysBytesOrZeroWhenAllWasFreed) {
+    struct Case {
+        const char* log;
+        long definitely;
+    } cases[] = {
+        {"==1==    definitely lost: 0 bytes in 0 blocks\n", 0},
+        {"==1==    definitely lost: 1,234,567 bytes in 3 blocks\n", 1234567},
+        {"definitely lost: 9 bytes\n...\ndefinitely lost: 16 bytes in 1 blocks\n", 16},
+        {"==1== All heap blocks were freed -- no leaks are possible\n", 0},
+        {"==1== valgrind: something else went wrong\n", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lostBytes(c.log, "definitely lost: "), c.definitely) << c.log;
 }
 
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
-    if (std::system("command -v valgrind >/dev/null") != 0) GTEST_SKIP() << "valgrind is not installed";
+    if (std::system("command -v valgrind >/dev/null") != 0)
+        GTEST_SKIP() << "valgrind is not installed";
     const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
     server = startXServer(1280, 1024);
     ASSERT_GT(server.pid, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/controls.h"
 #include "game/game_state.h"
 #include "physics/scene.h"
 #include "physics/step.h"
@@ -289,4 +290,23 @@ TEST_F(PhysicsWorld, AWalkDirectionLastsOneStepAndTheLastOneSetCounts) {
     steps(1);
     EXPECT_NEAR(player().x(), start.x() + 0.5f, 1e-3f);
     EXPECT_NEAR(player().z(), start.z() - 1, 1e-3f);
+}
+
+// Walking into a box: the capsule's sweep stops it at the box's face, its radius away, where
+// open ground would have let it walk on through.
+TEST_F(PhysicsWorld, PlayerWalkingIntoABoxStopsAtItsFace) {
+    build();
+    const btVector3 box = origin(game.physics.boxBodies[0]);
+    const float face = box.z() + 2, radius = 0.25f;
+    game.physics.playerGhost->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(box.x(), 0.75f, face + 6)));
+    steps(5);
+    // Yaw 0 walks along -Z, one unit a key event: twenty events would end 14 units past the face.
+    for (int i = 0; i < 20; ++i) {
+        handleKey('w');
+        steps(1);
+    }
+    // Within the collision margins the library keeps about both shapes.
+    EXPECT_NEAR(player().z(), face + radius, 0.15f);
+    EXPECT_NEAR(player().x(), box.x(), 0.05f);
 }

@@ -46,6 +46,9 @@ class Render : public testing::Test {
         game.yawDegrees = 0;
         game.pitchDegrees = 0;
     }
+    void TearDown() override {
+        releaseGame();
+    }
     static void placePlayer(float x, float y, float z) {
         game.physics.playerGhost->setWorldTransform(
             btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));

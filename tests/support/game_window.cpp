@@ -3,11 +3,17 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/lifecycle.h"
 #include "app/window.h"
+#include "game/game_state.h"
+#include "physics/scene.h"
+#include "physics/world.h"
+#include "render/camera.h"
 
 // Screen of the private server, pixels: room for the centred 800 x 600 window.
 constexpr int kScreenWidth = 1280;
@@ -16,15 +22,25 @@ constexpr int kScreenHeight = 1024;
 constexpr double kMapSeconds = 20.0;
 // Each look for the window between two passes, seconds.
 constexpr double kFindSeconds = 0.05;
+// Passes that take in whatever events an earlier case left on their way.
+constexpr int kDrainPasses = 3;
 
-XClient& openGameWindow() {
-    static XServer server;
-    static XClient client;
-    if (client.window) return client;
+// Written once, by the first opening: the server, the harness's connection and the level.
+static XServer server;
+static XClient client;
+static float levelX[kBoxCount], levelZ[kBoxCount], levelMeanX, levelMeanZ;
+
+// freeglut can be initialised once per process (and Mesa keeps per-connection state past a
+// second glutInit), so the window lives as long as the process; everything else is rebuilt.
+static void openOnce() {
     server = startXServer(kScreenWidth, kScreenHeight);
-    if (server.pid < 0) std::abort();
+    if (server.pid < 0) harnessFailure("Xvfb did not start");
     setenv("DISPLAY", server.display.c_str(), 1);
     loadGame();
+    std::copy(std::begin(game.layoutX), std::end(game.layoutX), levelX);
+    std::copy(std::begin(game.layoutZ), std::end(game.layoutZ), levelZ);
+    levelMeanX = game.layoutMeanX;
+    levelMeanZ = game.layoutMeanZ;
     static char name[] = "holvane-test";
     static char* argv[] = {name, nullptr};
     setupWindow(1, argv);
@@ -32,9 +48,42 @@ XClient& openGameWindow() {
     // With no window manager the window maps as soon as the library has flushed its requests.
     for (double waited = 0.0; waited < kMapSeconds; waited += kFindSeconds) {
         runPasses(1);
-        if (findWindow(client, "Holvane", kFindSeconds)) return client;
+        if (findWindow(client, "Holvane", kFindSeconds)) return;
     }
-    std::abort();
+    harnessFailure("the game's window was not mapped within 20 s");
+}
+
+// A world and scene on the state as it is, for the frames that draw it.
+static void buildGame() {
+    std::copy(levelX, levelX + kBoxCount, game.layoutX);
+    std::copy(levelZ, levelZ + kBoxCount, game.layoutZ);
+    game.layoutMeanX = levelMeanX;
+    game.layoutMeanZ = levelMeanZ;
+    initPhysicsWorld();
+    buildScene();
+}
+
+void releaseGame() {
+    if (game.physics.world) {
+        destroyScene();
+        destroyPhysicsWorld();
+    }
+    const int windowId = game.windowId;
+    game = GameState{};
+    game.windowId = windowId;
+}
+
+XClient& openGameWindow() {
+    if (!client.window) openOnce();
+    // The frames that take in the last case's events draw a scene, so one must exist.
+    if (!game.physics.world) buildGame();
+    XSync(client.x, False);
+    runPasses(kDrainPasses);
+    // The state loading and the first reshape leave, on a new world and scene.
+    releaseGame();
+    buildGame();
+    setProjection(game.windowWidth, game.windowHeight);
+    return client;
 }
 
 void runPasses(int count) {
@@ -46,7 +95,8 @@ void runPasses(int count) {
 
 bool runPassesUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto deadline =
+        Clock::now() + std::chrono::duration<double>(budgetSecondsLeft(timeoutSeconds));
     while (!condition()) {
         if (Clock::now() > deadline) return false;
         runPasses(1);

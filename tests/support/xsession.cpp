@@ -236,8 +236,7 @@ Geometry windowGeometry(const XClient& client) {
     if (!XGetWindowAttributes(client.x, client.window, &attributes) ||
         !XTranslateCoordinates(client.x, client.window, DefaultRootWindow(client.x), 0, 0, &rootX,
                                &rootY, &child))
-        harnessFailure("no geometry for window " + std::to_string(client.window) +
-                       ": it has gone");
+        harnessFailure("no geometry for window " + std::to_string(client.window) + ": it has gone");
     checkX(client, "windowGeometry");
     return {rootX, rootY, attributes.width, attributes.height};
 }
