@@ -7,6 +7,7 @@
 #   scripts/test.sh plain      the plain build's tests only
 #   scripts/test.sh sanitize   the sanitizer build's tests only
 #   scripts/test.sh leaks      the valgrind leak checks only
+# CC=clang CXX=clang++ scripts/test.sh builds and tests with Clang instead, in build-*-clang/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-all}
@@ -17,6 +18,9 @@ extra=()
 [[ ${CXX:-} == *clang* ]] && extra=(clang libclang-rt-dev)
 bash scripts/deps.sh test "${extra[@]}" || exit 1
 jobs=$(nproc)
+# Each compiler builds in its own trees, since CMake keeps the first compiler a tree saw.
+suffix=
+[[ ${CXX:-} == *clang* ]] && suffix=-clang
 
 # build DIR [cmake options...]
 build() {
@@ -27,15 +31,15 @@ build() {
 
 status=0
 if [ "$mode" = all ] || [ "$mode" = plain ] || [ "$mode" = leaks ]; then
-  build build-test -DHOLVANE_SANITIZE=OFF -DHOLVANE_BENCH=ON || exit 1
+  build "build-test$suffix" -DHOLVANE_SANITIZE=OFF -DHOLVANE_BENCH=ON || exit 1
   filter=()
   [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
-  echo "== plain build: build-test"
-  ctest --test-dir build-test --output-on-failure -j"$jobs" "${filter[@]}" || status=1
+  echo "== plain build: build-test$suffix"
+  ctest --test-dir "build-test$suffix" --output-on-failure -j"$jobs" "${filter[@]}" || status=1
 fi
 if [ "$mode" = all ] || [ "$mode" = sanitize ]; then
-  build build-asan -DHOLVANE_SANITIZE=ON || exit 1
-  echo "== AddressSanitizer and UndefinedBehaviorSanitizer build: build-asan"
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+  build "build-asan$suffix" -DHOLVANE_SANITIZE=ON || exit 1
+  echo "== AddressSanitizer and UndefinedBehaviorSanitizer build: build-asan$suffix"
+  ctest --test-dir "build-asan$suffix" --output-on-failure -j"$jobs" || status=1
 fi
 exit $status
