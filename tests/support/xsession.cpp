@@ -48,8 +48,14 @@ static double nowSeconds() {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
+// Written by the X error handler, read and cleared by the harness call that made the error.
+static std::string unreportedXError;
+
 void harnessFailure(const std::string& what) {
-    throw std::runtime_error("harness: " + what);
+    // An X error that came with the failure belongs to it, not to whatever call comes next.
+    const std::string error = unreportedXError.empty() ? "" : " (X error " + unreportedXError + ")";
+    unreportedXError.clear();
+    throw std::runtime_error("harness: " + what + error);
 }
 
 // Written by startTimeBudget, read by every wait: the moment all of this test's waits must end.
@@ -142,7 +148,6 @@ void stopXServer(XServer& server) {
 // game's connection (in-process tests) go on to the handler that was there before.
 static std::vector<Display*> harnessDisplays;
 static XErrorHandler otherHandler = nullptr;
-static std::string unreportedXError;
 static int toleratedXErrorScopes = 0;
 
 static int recordXError(Display* x, XErrorEvent* error) {
@@ -164,10 +169,7 @@ void tolerateXErrors(bool tolerate) {
 // Fails the harness call `what` if the server reported an error for it.
 static void checkX(const XClient& client, const std::string& what) {
     XSync(client.x, False);
-    if (unreportedXError.empty()) return;
-    const std::string error = unreportedXError;
-    unreportedXError.clear();
-    harnessFailure(what + ": X error " + error);
+    if (!unreportedXError.empty()) harnessFailure(what);
 }
 
 XClient connectX(const XServer& server) {
