@@ -3,6 +3,8 @@
 # and compares the two bit for bit: scripts/check-reproducible.sh [COMMIT] (default HEAD).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Exit 77 (CTest's skip) outside a git checkout: there is no commit to build twice.
+git rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout: nothing to compare"; exit 77; }
 commit=$(git rev-parse "${1:-HEAD}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
