@@ -18,6 +18,14 @@ static char kWindowClass[] = "Holvane";
 // RGBA with alpha, double-buffered, with a depth buffer.
 constexpr unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
 
+// freeglut sets no WM_CLASS, so docks and task switchers could not match the window to its
+// desktop entry. The window is the current GLX drawable; the property follows freeglut's map
+// request in the same request stream.
+static void nameWindowClass() {
+    XClassHint hint = {kWindowInstance, kWindowClass};
+    XSetClassHint(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &hint);
+}
+
 void setupWindow(int argc, char** argv) {
     // The library takes the options it knows (-display, -geometry, ...) out of the command line.
     glutInit(&argc, argv);
@@ -43,14 +51,6 @@ void setupWindow(int argc, char** argv) {
     glutPassiveMotionFunc(onPassiveMotion);
     glutReshapeFunc(onReshape);
     glutWarpPointer(game.windowWidth / 2, game.windowHeight / 2);
-}
-
-// freeglut sets no WM_CLASS, so docks and task switchers could not match the window to its
-// desktop entry. The window is the current GLX drawable; the property follows freeglut's map
-// request in the same request stream.
-void nameWindowClass() {
-    XClassHint hint = {kWindowInstance, kWindowClass};
-    XSetClassHint(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &hint);
 }
 
 void onDisplay() {

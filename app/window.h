@@ -5,9 +5,6 @@
 // registers every callback.
 void setupWindow(int argc, char** argv);
 
-// Gives the current window the game's WM_CLASS, "holvane" / "Holvane".
-void nameWindowClass();
-
 void onDisplay();
 void onIdle();
 void onKeyboard(unsigned char key, int x, int y);

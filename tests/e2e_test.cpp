@@ -31,14 +31,21 @@ struct ScreenSize {
 class RunningGame : public testing::Test {
    protected:
     void start(ScreenSize screen, const std::vector<std::string>& args = {}) {
+        startServer(screen);
+        launch(args);
+        sleepSeconds(kSettleSeconds);
+    }
+    void startServer(ScreenSize screen) {
         server = startXServer(screen.width, screen.height);
         ASSERT_GT(server.pid, 0) << "Xvfb did not start";
+    }
+    // The game in the server, returning as soon as its window is first seen.
+    void launch(const std::vector<std::string>& args = {}) {
         run = startGame(server, args);
         ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid))
             << "no window; stderr: " << readFile(run.stderrPath);
-        // What the game had written by the time its window was first seen.
+        // What the game had written by then.
         consoleAtWindow = readFile(run.stdoutPath);
-        sleepSeconds(kSettleSeconds);
     }
     void TearDown() override {
         endGame(run);
@@ -121,10 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Docks and task switchers match a running window to its desktop entry by WM_CLASS; it must
 // be there as soon as the window is.
 TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
-    server = startXServer(1280, 1024);
-    ASSERT_GT(server.pid, 0) << "Xvfb did not start";
-    run = startGame(server);
-    ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
+    startServer({1280, 1024});
+    launch();
     const WindowClass found = windowClass(run.client);
     const std::string entry = readFile(HOLVANE_SOURCE_DIR "/app/holvane.desktop");
     const std::string key = "\nStartupWMClass=";
@@ -141,13 +146,11 @@ TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
 // pointer at the screen's centre, which is the centred window's: it is moved to a corner first,
 // so a game that never warps leaves it there.
 TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
-    server = startXServer(1280, 1024);
-    ASSERT_GT(server.pid, 0) << "Xvfb did not start";
+    startServer({1280, 1024});
     XClient screen = connectX(server);
     movePointerOnScreen(screen, 5, 7);
     ASSERT_EQ(pointerPosition(screen).x, 5);
-    run = startGame(server);
-    ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
+    launch();
     PointerPosition at{};
     for (double waited = 0; waited < kWindowSeconds; waited += 0.05) {
         at = pointerPosition(run.client);
@@ -445,8 +448,7 @@ TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (std::system("command -v valgrind >/dev/null") != 0)
         GTEST_SKIP() << "valgrind is not installed";
     const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
-    server = startXServer(1280, 1024);
-    ASSERT_GT(server.pid, 0);
+    startServer({1280, 1024});
     run = startGame(server, {},
                     {"valgrind", "--leak-check=full",
                      "--show-leak-kinds=definite,indirect,possible", "--keep-debuginfo=yes",

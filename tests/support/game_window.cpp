@@ -3,10 +3,8 @@
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <iterator>
 
 #include "app/lifecycle.h"
 #include "app/window.h"
@@ -25,10 +23,11 @@ constexpr double kFindSeconds = 0.05;
 // Passes that take in whatever events an earlier case left on their way.
 constexpr int kDrainPasses = 3;
 
-// Written once, by the first opening: the server, the harness's connection and the level.
+// Written once, by the first opening: the server, the harness's connection, and the record as
+// loading and setupWindow left it (window identifier and level), without its physics handles.
 static XServer server;
 static XClient client;
-static float levelX[kBoxCount], levelZ[kBoxCount], levelMeanX, levelMeanZ;
+static GameState loaded;
 
 // freeglut can be initialised once per process (and Mesa keeps per-connection state past a
 // second glutInit), so the window lives as long as the process; everything else is rebuilt.
@@ -37,13 +36,11 @@ static void openOnce() {
     if (server.pid < 0) harnessFailure("Xvfb did not start");
     setenv("DISPLAY", server.display.c_str(), 1);
     loadGame();
-    std::copy(std::begin(game.layoutX), std::end(game.layoutX), levelX);
-    std::copy(std::begin(game.layoutZ), std::end(game.layoutZ), levelZ);
-    levelMeanX = game.layoutMeanX;
-    levelMeanZ = game.layoutMeanZ;
     static char name[] = "holvane-test";
     static char* argv[] = {name, nullptr};
     setupWindow(1, argv);
+    loaded = game;
+    loaded.physics = {};
     client = connectX(server);
     // With no window manager the window maps as soon as the library has flushed its requests.
     for (double waited = 0.0; waited < kMapSeconds; waited += kFindSeconds) {
@@ -53,12 +50,8 @@ static void openOnce() {
     harnessFailure("the game's window was not mapped within 20 s");
 }
 
-// A world and scene on the state as it is, for the frames that draw it.
+// A world and scene on the record as it is.
 static void buildGame() {
-    std::copy(levelX, levelX + kBoxCount, game.layoutX);
-    std::copy(levelZ, levelZ + kBoxCount, game.layoutZ);
-    game.layoutMeanX = levelMeanX;
-    game.layoutMeanZ = levelMeanZ;
     initPhysicsWorld();
     buildScene();
 }
@@ -68,9 +61,7 @@ void releaseGame() {
         destroyScene();
         destroyPhysicsWorld();
     }
-    const int windowId = game.windowId;
-    game = GameState{};
-    game.windowId = windowId;
+    game = loaded;
 }
 
 XClient& openGameWindow() {

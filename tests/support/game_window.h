@@ -8,12 +8,12 @@
 // The game's window with the game as loading leaves it: the first call starts a private X
 // server, loads the game and opens the window with setupWindow (once per process); every
 // call then takes in the events still on their way and rebuilds the world and the scene on a
-// fresh GameState (window identifier and level kept), so no case sees another's state.
+// GameState as loading left it (window identifier and level kept), so no case sees another's state.
 // Returns the harness's connection aimed at the window.
 XClient& openGameWindow();
 
-// Deletes the scene and the world and puts GameState back to its start values (window
-// identifier kept): a case's teardown.
+// Deletes the scene and the world and puts GameState back as loading left it (window
+// identifier and level kept): a case's teardown.
 void releaseGame();
 
 // Passes of the game's main loop as glutMainLoop runs them: pending events, reshape and
