@@ -19,11 +19,13 @@ static char kWindowClass[] = "Holvane";
 constexpr unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
 
 // freeglut sets no WM_CLASS, so docks and task switchers could not match the window to its
-// desktop entry. The window is the current GLX drawable; the property follows freeglut's map
-// request in the same request stream.
+// desktop entry. The window is the current GLX drawable. freeglut has already waited for it to
+// be mapped, so the hint is flushed at once rather than left queued until the main loop.
 static void nameWindowClass() {
+    Display* display = glXGetCurrentDisplay();
     XClassHint hint = {kWindowInstance, kWindowClass};
-    XSetClassHint(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &hint);
+    XSetClassHint(display, glXGetCurrentDrawable(), &hint);
+    XFlush(display);
 }
 
 void setupWindow(int argc, char** argv) {

@@ -59,7 +59,13 @@ check_release() {
     game=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Holvane\$" | head -1)
     [ -n "$window" ] || { echo "no window titled Holvane"; cat /tmp/holvane.err; exit 1; }
-    echo "   window: $(xdotool getwindowname "$window"), $(xprop -id "$window" WM_CLASS)"
+    # The game names its window class just after the window is mapped.
+    for _ in $(seq 10); do
+      class=$(xprop -id "$window" WM_CLASS)
+      case $class in *=*) break ;; esac
+      sleep 0.1
+    done
+    echo "   window: $(xdotool getwindowname "$window"), $class"
     sleep 1
     xdotool windowfocus --sync "$window" key Escape
     status=0

@@ -17,6 +17,8 @@
 // Time limits, seconds.
 constexpr double kWindowSeconds = 20.0;
 constexpr double kExitSeconds = 10.0;
+// How soon after the window is first seen its WM_CLASS must be there, seconds.
+constexpr double kClassSeconds = 1.0;
 // How long the game runs before a test acts on it, seconds.
 constexpr double kSettleSeconds = 0.5;
 
@@ -126,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
 
 // Docks and task switchers match a running window to its desktop entry by WM_CLASS; it must
-// be there as soon as the window is.
+// be there as soon as the window is, or right after.
 TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
     startServer({1280, 1024});
     launch();
-    const WindowClass found = windowClass(run.client);
+    const WindowClass found = windowClass(run.client, kClassSeconds);
     const std::string entry = readFile(HOLVANE_SOURCE_DIR "/app/holvane.desktop");
     const std::string key = "\nStartupWMClass=";
     const size_t at = entry.find(key);

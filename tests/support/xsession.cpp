@@ -251,17 +251,23 @@ std::string windowTitle(const XClient& client) {
     return title;
 }
 
-WindowClass windowClass(const XClient& client) {
-    XClassHint hint{};
+WindowClass windowClass(const XClient& client, double timeoutSeconds) {
+    const double deadline = waitDeadline(timeoutSeconds);
     WindowClass found;
-    if (XGetClassHint(client.x, client.window, &hint)) {
-        if (hint.res_name) found.instance = hint.res_name;
-        if (hint.res_class) found.className = hint.res_class;
-        XFree(hint.res_name);
-        XFree(hint.res_class);
+    for (;;) {
+        XClassHint hint{};
+        const bool has = XGetClassHint(client.x, client.window, &hint);
+        checkX(client, "windowClass");
+        if (has) {
+            if (hint.res_name) found.instance = hint.res_name;
+            if (hint.res_class) found.className = hint.res_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            return found;
+        }
+        if (nowSeconds() >= deadline) return found;
+        sleepSeconds(kPollSeconds);
     }
-    checkX(client, "windowClass");
-    return found;
 }
 
 // The key that types a keysym; a name X does not know, or no key for it, fails the call.

@@ -55,7 +55,9 @@ std::string windowTitle(const XClient& client);
 struct WindowClass {
     std::string instance, className;
 };
-WindowClass windowClass(const XClient& client);
+// Waits up to timeoutSeconds for the window to have a WM_CLASS, since a client can only set it
+// once the window exists; empty when none came.
+WindowClass windowClass(const XClient& client, double timeoutSeconds);
 
 // Real input through the XTest extension. Key names are X keysym names: "w", "comma",
 // "space", "Escape", "W" (shift is pressed for it).
