@@ -57,8 +57,8 @@ struct GameState {
     float layoutMeanX = 0;       // written once by generateLayout
     float layoutMeanZ = 0;       // written once by generateLayout
     Vec3f ballPosition{};        // world units; written after every simulation step
-    Vec3f eyePosition{};  // world units; written by buildScene, then by the camera every frame
-    int windowId = 0;     // written by setupWindow, back to 0 at shutdown
+    Vec3f eyePosition{};         // world units; written by buildScene, then by applyCamera
+    int windowId = 0;            // written by setupWindow, back to 0 at shutdown
     PhysicsHandles physics;
 };
 

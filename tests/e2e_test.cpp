@@ -21,6 +21,9 @@ constexpr double kExitSeconds = 10.0;
 constexpr double kClassSeconds = 1.0;
 // How long the game runs before a test acts on it, seconds.
 constexpr double kSettleSeconds = 0.5;
+// Between two looks at the pointer, and between two screenshots, seconds.
+constexpr double kPollSeconds = 0.05;
+constexpr double kShotSeconds = 0.1;
 
 // The seventeen console lines, as check-install.sh also expects them of the installed game.
 static const std::string kConsole = readFile(HOLVANE_SOURCE_DIR "/tests/console.txt");
@@ -154,11 +157,12 @@ TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
     ASSERT_EQ(pointerPosition(screen).x, 5);
     launch();
     PointerPosition at{};
-    for (double waited = 0; waited < kWindowSeconds; waited += 0.05) {
-        at = pointerPosition(run.client);
-        if (at.x == 400 && at.y == 300) break;
-        sleepSeconds(0.05);
-    }
+    waitUntil(
+        [&] {
+            at = pointerPosition(run.client);
+            return at.x == 400 && at.y == 300;
+        },
+        kWindowSeconds, kPollSeconds);
     EXPECT_EQ(at.x, 400);
     EXPECT_EQ(at.y, 300);
     disconnectX(screen);
@@ -253,11 +257,13 @@ static bool blueAround(const Image& image, Pixel p) {
 
 // Screenshots until the ball marker shows at the pixel; the last one taken.
 static Image waitForBallAt(const XClient& client, Pixel p, double timeoutSeconds) {
-    Image image = screenshot(client);
-    for (double waited = 0; waited < timeoutSeconds && !blueAround(image, p); waited += 0.1) {
-        sleepSeconds(0.1);
-        image = screenshot(client);
-    }
+    Image image;
+    waitUntil(
+        [&] {
+            image = screenshot(client);
+            return blueAround(image, p);
+        },
+        timeoutSeconds, kShotSeconds);
     return image;
 }
 

@@ -74,6 +74,15 @@ double budgetSecondsLeft(double timeoutSeconds) {
     return std::max(0.0, waitDeadline(timeoutSeconds) - nowSeconds());
 }
 
+bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds, double pollSeconds) {
+    const double deadline = waitDeadline(timeoutSeconds);
+    while (!condition()) {
+        if (nowSeconds() >= deadline) return false;
+        sleepSeconds(pollSeconds);
+    }
+    return true;
+}
+
 // In a freshly forked child: die with the test process, so no server or game outlives a crash.
 static void tieToParent() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -217,14 +226,14 @@ static Window viewableWindowTitled(Display* x, const char* title) {
 
 bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t watchPid) {
     if (!client.x) return false;
-    const double deadline = waitDeadline(timeoutSeconds);
     // Windows that other clients destroy while the tree is read fail their requests.
     tolerateXErrors(true);
-    while (nowSeconds() < deadline && !processEnded(watchPid)) {
-        client.window = viewableWindowTitled(client.x, title);
-        if (client.window) break;
-        sleepSeconds(kPollSeconds);
-    }
+    waitUntil(
+        [&] {
+            client.window = viewableWindowTitled(client.x, title);
+            return client.window != 0 || processEnded(watchPid);
+        },
+        timeoutSeconds, kPollSeconds);
     XSync(client.x, False);
     tolerateXErrors(false);
     return client.window != 0;
@@ -252,22 +261,20 @@ std::string windowTitle(const XClient& client) {
 }
 
 WindowClass windowClass(const XClient& client, double timeoutSeconds) {
-    const double deadline = waitDeadline(timeoutSeconds);
+    XClassHint hint{};
+    waitUntil(
+        [&] {
+            const bool has = XGetClassHint(client.x, client.window, &hint);
+            checkX(client, "windowClass");
+            return has;
+        },
+        timeoutSeconds, kPollSeconds);
     WindowClass found;
-    for (;;) {
-        XClassHint hint{};
-        const bool has = XGetClassHint(client.x, client.window, &hint);
-        checkX(client, "windowClass");
-        if (has) {
-            if (hint.res_name) found.instance = hint.res_name;
-            if (hint.res_class) found.className = hint.res_class;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-            return found;
-        }
-        if (nowSeconds() >= deadline) return found;
-        sleepSeconds(kPollSeconds);
-    }
+    if (hint.res_name) found.instance = hint.res_name;
+    if (hint.res_class) found.className = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return found;
 }
 
 // The key that types a keysym; a name X does not know, or no key for it, fails the call.
@@ -505,12 +512,10 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
 
 int waitForExit(GameRun& run, double timeoutSeconds) {
     if (run.pid <= 0) return -1;
-    const double deadline = waitDeadline(timeoutSeconds);
     int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(run.pid, &status, WNOHANG)) == 0 && nowSeconds() < deadline)
-        sleepSeconds(kPollSeconds);
-    if (done == 0) {
+    const bool ended = waitUntil([&] { return waitpid(run.pid, &status, WNOHANG) != 0; },
+                                 timeoutSeconds, kPollSeconds);
+    if (!ended) {
         // A hung game is a failed test, never a hung run.
         kill(run.pid, SIGKILL);
         waitpid(run.pid, &status, 0);

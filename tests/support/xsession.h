@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ void tolerateXErrors(bool tolerate);
 void startTimeBudget(double seconds);
 // What is left of a wait of timeoutSeconds starting now, cut to the budget; seconds.
 double budgetSecondsLeft(double timeoutSeconds);
+// Checks the condition, then again every pollSeconds, until it holds or the wait (cut to the
+// budget) is over; whether it held.
+bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds, double pollSeconds);
 
 // A private Xvfb on a display number the server picked itself, so parallel runs never collide.
 struct XServer {
@@ -111,9 +115,8 @@ std::string gameBinary();
 // wrapper command (valgrind, say) before it.
 GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
                   const std::vector<std::string>& wrapper = {});
-// Exit status of the game; -1 when it had not ended within the time limit or the budget (it is
-// then killed),
-// 128 + the signal number when a signal ended it.
+// Exit status of the game; 128 + the signal number when a signal ended it; -1 when it had not
+// ended within the time limit or the budget (it is then killed).
 int waitForExit(GameRun& run, double timeoutSeconds);
 bool gameRunning(const GameRun& run);
 // Kills the game if it is still running and drops the connection and the output files.
