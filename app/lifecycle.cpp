@@ -1,4 +1,6 @@
 // lifecycle.cpp -- the console phase of start-up: greeting, key list and loading
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "app/lifecycle.h"
 
 #include <iostream>

@@ -1,4 +1,6 @@
 // lifecycle.h -- the console phase of start-up: key list and loading
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writes the greeting and the list of control keys.

@@ -1,4 +1,6 @@
 // main.cpp -- Holvane's entry point: start-up, the main loop and shutdown
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
 
 #include <cstdlib>

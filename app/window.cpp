@@ -1,4 +1,6 @@
 // window.cpp -- the game window, its OpenGL state and the frame callbacks
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "app/window.h"
 
 #include <GL/freeglut.h>

@@ -1,4 +1,6 @@
 // window.h -- the game window and the callbacks the windowing library drives it with
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Initialises the windowing library with the command line, opens the game window and

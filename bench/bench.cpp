@@ -5,6 +5,8 @@
 // drawScene against an empty frame. Across processes in one private X server: main-loop
 // passes per second of the game against a bare clear-and-swap loop, alternating over several
 // rounds, and start-up to the first frame with its peak memory, against the bare loop.
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>

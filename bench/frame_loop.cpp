@@ -1,6 +1,8 @@
 // frame_loop.cpp -- main-loop passes per second of the game's own window, of the game's window
 // without its simulation step, or of a bare loop with the same window, display mode and
 // callbacks whose frame only clears and swaps
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,6 @@
 // controls.cpp -- the key commands and mouse look
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "control/controls.h"
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>

@@ -1,4 +1,6 @@
 // controls.h -- the key commands and mouse look
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Acts on one character code from the keyboard callback and sets the player's walk direction.

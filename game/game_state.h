@@ -1,4 +1,6 @@
 // game_state.h -- the one process-wide record that every subsystem reads and writes
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The record only holds pointers, so the physics library's headers stay out of here.

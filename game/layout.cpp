@@ -1,4 +1,6 @@
 // layout.cpp -- the random level layout: ten box places and the arena centre
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "game/layout.h"
 
 #include <cstdlib>

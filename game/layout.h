@@ -1,4 +1,6 @@
 // layout.h -- the random level layout made up at start-up
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // World place of a layout value: box k stands at x = kLayoutScale * layoutX[k] and

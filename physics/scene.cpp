@@ -1,4 +1,6 @@
 // scene.cpp -- the scene's bodies and the player character
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "physics/scene.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>

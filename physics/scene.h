@@ -1,4 +1,6 @@
 // scene.h -- the scene's bodies and the player character
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "game/game_state.h"

@@ -1,4 +1,6 @@
 // step.cpp -- the game's only simulation tick
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "physics/step.h"
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>

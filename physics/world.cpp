@@ -1,4 +1,6 @@
 // world.cpp -- the physics world: created once at loading, deleted at shutdown
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "physics/world.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>

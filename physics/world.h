@@ -1,4 +1,6 @@
 // world.h -- the physics world: created once at loading, deleted at shutdown
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Creates the collision configuration, dispatcher, broadphase, solver and dynamics world.

@@ -1,4 +1,6 @@
 // camera.cpp -- projection and the camera at the player's eye
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "render/camera.h"
 
 #include <GL/gl.h>

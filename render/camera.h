@@ -1,4 +1,6 @@
 // camera.h -- projection and the camera at the player's eye
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Stores the client size and sets the viewport and the perspective projection.

@@ -1,4 +1,6 @@
 // draw.cpp -- one frame of the scene, in immediate mode around the arena centre
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "render/draw.h"
 
 #include <GL/freeglut.h>

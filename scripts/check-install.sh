@@ -5,6 +5,8 @@
 # with Escape, purges it and shows no file of it is left.
 #   scripts/check-install.sh [RELEASE...]    default: bookworm trixie
 # Needs root (debootstrap, chroot) and the Debian archive; downloads a base system each time.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of one commit twice, from clones at two paths and at two times,
 # and compares the two bit for bit: scripts/check-reproducible.sh [COMMIT] (default HEAD).
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Exit 77 (CTest's skip) outside a git checkout: there is no commit to build twice.

@@ -5,6 +5,8 @@
 #   scripts/deps.sh test      the above, and everything the tests and benchmarks need
 #   scripts/deps.sh install   what scripts/check-install.sh needs to make a Debian root
 # Further package names after the use are installed too.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 use=${1:-run}
 shift || true

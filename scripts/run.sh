@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Holvane and starts it. With no reachable X display it runs
 # the game in a private virtual X server instead and saves a screenshot of its window.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the running game in a private virtual X server: scripts/screenshot.sh [FILE]
 # (default docs/screenshot.png). The view is turned 20 degrees left so the resting ball shows.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -8,6 +8,8 @@
 #   scripts/test.sh sanitize   the sanitizer build's tests only
 #   scripts/test.sh leaks      the valgrind leak checks only
 # CC=clang CXX=clang++ scripts/test.sh builds and tests with Clang instead, in build-*-clang/.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -uo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-all}

@@ -1,4 +1,6 @@
 // app_test.cpp -- the game's own window and callbacks, opened in this process
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 # Configures and builds the game with the tests off, GoogleTest and Google Benchmark disabled
 # and valgrind out of reach, as on a machine that has only the game's build and run
 # dependencies: check_build_without_tests.sh SOURCE_DIR
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -uo pipefail
 source=$1
 work=$(mktemp -d)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Proves from the binary itself that it carries Debian's standard hardening: check_hardening.sh BINARY
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -uo pipefail
 binary=$1
 . "$(dirname "$0")/checks.sh"

@@ -2,6 +2,8 @@
 # Builds the Debian package from a build tree and checks it the way Debian does: lintian with
 # no error or warning, a valid desktop entry and AppStream file, a manual page that renders
 # without warnings, and the files and fields a player needs. check_package.sh BUILD_DIR
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
 set -uo pipefail
 build=$1
 out=$(mktemp -d)

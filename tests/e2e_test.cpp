@@ -1,4 +1,6 @@
 // e2e_test.cpp -- the real holvane binary in a private X server, driven with real X events
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <unistd.h>

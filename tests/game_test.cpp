@@ -1,4 +1,6 @@
 // game_test.cpp -- the game-state record's start values and the random level layout
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstdlib>

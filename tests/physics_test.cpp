@@ -1,4 +1,6 @@
 // physics_test.cpp -- the physics world, the scene's bodies and the fixed step, in the real Bullet
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <LinearMath/btPoolAllocator.h>

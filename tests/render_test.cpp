@@ -1,4 +1,6 @@
 // render_test.cpp -- projection, camera and what a frame really sends to OpenGL, in a real context
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

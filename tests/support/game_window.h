@@ -1,4 +1,6 @@
 // game_window.h -- the game's own window opened in the test process, for a live OpenGL context
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <functional>

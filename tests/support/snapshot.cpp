@@ -1,4 +1,6 @@
 // snapshot.cpp -- runs the game in a private X server for a while and saves a screenshot of it
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

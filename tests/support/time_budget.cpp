@@ -1,4 +1,6 @@
 // time_budget.cpp -- linked into every test binary: each case's harness waits share one budget
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "xsession.h"

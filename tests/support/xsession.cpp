@@ -1,5 +1,7 @@
 // xsession.cpp -- test harness: a private X server, the real game in it, real X input and
 // screenshots
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "xsession.h"
 
 #include <X11/XKBlib.h>

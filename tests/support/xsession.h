@@ -1,4 +1,6 @@
 // xsession.h -- test harness: a private X server, the real game in it, real X input and screenshots
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <X11/Xlib.h>
