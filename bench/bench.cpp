@@ -12,12 +12,12 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +27,10 @@
 #include "game_window.h"
 #include "physics/step.h"
 #include "render/draw.h"
+#include "test_support.h"
 #include "xsession.h"
+
+using namespace xsession;
 
 // Rounds of the frame-loop comparison, and seconds each side runs in a round.
 constexpr int kRounds = 5;
@@ -146,9 +149,10 @@ class Collector : public benchmark::ConsoleReporter {
 
 static double passesPerSecond(const XServer& server, const char* mode) {
     const std::string out = "/tmp/holvane-bench-" + std::to_string(getpid()) + ".txt";
-    const std::string command = "DISPLAY=" + server.display + " " + HOLVANE_FRAMELOOP + " " + mode +
-                                " " + std::to_string(kRoundSeconds) + " >" + out + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return 0;
+    const pid_t pid = spawn({HOLVANE_FRAMELOOP, mode, std::to_string(kRoundSeconds)}, out, "",
+                            {"DISPLAY=" + server.display});
+    int status = -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) return 0;
     const double rate = std::atof(readFile(out).c_str());
     std::remove(out.c_str());
     return rate;
@@ -165,14 +169,6 @@ static bool anythingDrawn(const Image& image) {
     return false;
 }
 
-static long peakResidentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
 // Launches the binary (with args) and waits for a first non-black frame in its window.
 static Startup startUp(const XServer& server, const std::vector<std::string>& args) {
     using Clock = std::chrono::steady_clock;
@@ -180,24 +176,16 @@ static Startup startUp(const XServer& server, const std::vector<std::string>& ar
     GameRun run = startGame(server, args);
     Startup result{-1, -1};
     if (findWindow(run.client, "Holvane", kStartSeconds, run.pid)) {
-        while (std::chrono::duration<double>(Clock::now() - begin).count() < kStartSeconds) {
-            if (anythingDrawn(screenshot(run.client))) {
-                result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-                break;
-            }
-        }
+        // Screenshots one after another: the first frame's moment is the figure.
+        if (waitUntil([&] { return anythingDrawn(screenshot(run.client)); }, kStartSeconds, 0))
+            result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         sleepSeconds(1.0);
-        result.peakKilobytes = peakResidentKilobytes(run.pid);
+        result.peakKilobytes = statusKilobytes(run.pid, "VmHWM");
         sendKey(run.client, "Escape");
     }
     waitForExit(run, 10);
     endGame(run);
     return result;
-}
-
-static double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 static void printRow(const char* what, double value, double floor, const char* unit) {
@@ -219,7 +207,7 @@ int main(int argc, char** argv) {
         allocationsPerCall([&] { handleMouseLook(400 + (++x & 1), 300); });
     const double passAllocations = allocationsPerCall([] { runPasses(1); });
 
-    XServer server = startXServer(1280, 1024);
+    XServer server = startXServer();
     std::vector<double> ratios, gameRates, sceneRates, bareRates;
     for (int round = 0; round < kRounds; ++round) {
         const double gameRate = passesPerSecond(server, "game");

@@ -14,6 +14,9 @@
 #include "game_window.h"
 #include "physics/scene.h"
 #include "physics/world.h"
+#include "test_support.h"
+
+using namespace xsession;
 
 // Passes of the main loop given to the window to settle after opening, and to events to arrive.
 constexpr int kSettlePasses = 20;
@@ -72,8 +75,6 @@ TEST_F(GameWindow, DrawsOnThroughAReshapeToZeroHeight) {
 
 // The main loop must return, not end the process, so that the shutdown after it runs. The
 // death-test child opens its own window, leaves the loop one way, shuts down and exits with 42.
-enum class Exit { Escape, WindowClose };
-
 static void leaveMainLoopThenShutDown(Exit how) {
     XClient& window = openGameWindow();
     runPasses(kSettlePasses);
@@ -95,6 +96,4 @@ TEST_P(MainLoop, ReturnsSoThatShutdownRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWaysOut, MainLoop, testing::Values(Exit::Escape, Exit::WindowClose),
-                         [](const testing::TestParamInfo<Exit>& info) {
-                             return info.param == Exit::Escape ? "Escape" : "WindowClose";
-                         });
+                         [](const auto& info) { return exitName(info.param); });

@@ -15,6 +15,8 @@
 #include "game_window.h"
 #include "physics/step.h"
 
+using namespace xsession;
+
 // Float rounding of the walk vectors' sines and cosines.
 constexpr float kWalkTolerance = 1e-6f;
 // World units the player's centre may sink below the ground plane in one step.
@@ -222,17 +224,20 @@ TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
     movePointer(*window, 430, 320);
     EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw + 30; }));
     EXPECT_EQ(game.pitchDegrees, 20);
-    // A drag only asks for a redraw: the view stays and the position is not remembered.
+    // A drag only asks for a redraw: the view stays and the position is not remembered. The
+    // turn key after it is handled after the drag's events, which come first from the server.
     pressButton(*window, 1, true);
     movePointer(*window, 300, 200);
-    runPasses(20);
     pressButton(*window, 1, false);
-    runPasses(20);
-    EXPECT_EQ(game.yawDegrees, yaw + 30);
+    sendKey(*window, "period");
+    EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw + 31; }))
+        << "yaw " << game.yawDegrees << ": the drag turned the view";
+    EXPECT_EQ(game.pitchDegrees, 20);
     EXPECT_EQ(game.lastMouseX, 430);
+    EXPECT_EQ(game.lastMouseY, 320);
     // The next passive move turns by the whole way from the last passive position.
     movePointer(*window, 310, 200);
-    EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw - 90; }));
+    EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw + 31 - 120; }));
     // Its dy of -120 would tilt past straight up, so the pitch stays.
     EXPECT_EQ(game.pitchDegrees, 20);
 }

@@ -10,19 +10,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "xsession.h"
+
+using namespace xsession;
 
 // Time limits, seconds.
 constexpr double kWindowSeconds = 20.0;
 constexpr double kExitSeconds = 10.0;
 // How soon after the window is first seen its WM_CLASS must be there, seconds.
 constexpr double kClassSeconds = 1.0;
-// How long the game runs before a test acts on it, seconds.
-constexpr double kSettleSeconds = 0.5;
 // Between two looks at the pointer, and between two screenshots, seconds.
 constexpr double kPollSeconds = 0.05;
 constexpr double kShotSeconds = 0.1;
@@ -30,20 +30,15 @@ constexpr double kShotSeconds = 0.1;
 // The seventeen console lines, as check-install.sh also expects them of the installed game.
 static const std::string kConsole = readFile(HOLVANE_SOURCE_DIR "/tests/console.txt");
 
-struct ScreenSize {
-    int width, height;
-};
-
 // One private server and one run of the game in it; both end with the test.
 class RunningGame : public testing::Test {
    protected:
-    void start(ScreenSize screen, const std::vector<std::string>& args = {}) {
+    void start(ScreenSize screen = kDefaultScreen, const std::vector<std::string>& args = {}) {
         startServer(screen);
         launch(args);
-        sleepSeconds(kSettleSeconds);
     }
-    void startServer(ScreenSize screen) {
-        server = startXServer(screen.width, screen.height);
+    void startServer(ScreenSize screen = kDefaultScreen) {
+        server = startXServer(screen);
         ASSERT_GT(server.pid, 0) << "Xvfb did not start";
     }
     // The game in the server, returning as soon as its window is first seen.
@@ -63,8 +58,6 @@ class RunningGame : public testing::Test {
     std::string consoleAtWindow;
 };
 
-enum class Exit { Escape, WindowClose };
-
 class ExitPath : public RunningGame, public testing::WithParamInterface<Exit> {
    protected:
     void leave() {
@@ -81,7 +74,7 @@ constexpr int kRepeatedRuns = 20;
 TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow) {
     for (int i = 0; i < kRepeatedRuns; ++i) {
         SCOPED_TRACE("run " + std::to_string(i + 1));
-        start({1280, 1024});
+        start();
         // Every line is out before the window exists, none after it.
         ASSERT_EQ(consoleAtWindow, kConsole);
         leave();
@@ -94,9 +87,7 @@ TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWaysOut, ExitPath, testing::Values(Exit::Escape, Exit::WindowClose),
-                         [](const testing::TestParamInfo<Exit>& info) {
-                             return info.param == Exit::Escape ? "Escape" : "WindowClose";
-                         });
+                         [](const auto& info) { return exitName(info.param); });
 
 struct Placement {
     const char* name;
@@ -124,18 +115,18 @@ TEST_P(WindowPlacement, IsTitledHolvaneAndKeepsItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, WindowPlacement,
-    testing::Values(Placement{"Centred", {1280, 1024}, {}},
+    testing::Values(Placement{"Centred", kDefaultScreen, {}},
                     Placement{"CentredOnOddScreen", {1025, 769}, {}},
                     Placement{"SmallScreen", {640, 480}, {}},
                     Placement{
-                        "GeometryOptionIgnored", {1280, 1024}, {"-geometry", "320x200+10+20"}},
-                    Placement{"UnknownArgumentIgnored", {1280, 1024}, {"--level", "7"}}),
+                        "GeometryOptionIgnored", kDefaultScreen, {"-geometry", "320x200+10+20"}},
+                    Placement{"UnknownArgumentIgnored", kDefaultScreen, {"--level", "7"}}),
     [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
 
 // Docks and task switchers match a running window to its desktop entry by WM_CLASS; it must
 // be there as soon as the window is, or right after.
 TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
-    startServer({1280, 1024});
+    startServer();
     launch();
     const WindowClass found = windowClass(run.client, kClassSeconds);
     const std::string entry = readFile(HOLVANE_SOURCE_DIR "/app/holvane.desktop");
@@ -153,7 +144,7 @@ TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
 // pointer at the screen's centre, which is the centred window's: it is moved to a corner first,
 // so a game that never warps leaves it there.
 TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
-    startServer({1280, 1024});
+    startServer();
     XClient screen = connectX(server);
     movePointerOnScreen(screen, 5, 7);
     ASSERT_EQ(pointerPosition(screen).x, 5);
@@ -200,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Displays, WithoutDisplay,
 
 // ---- The picture, probed at pixels computed from the camera and the projection.
 
-constexpr double kPi = 3.14159265358979323846;
 // Seconds the ball, dropped from 50, may take to come to rest: about 200 steps, at well over
 // 100 steps a second on a machine that is not loaded.
 constexpr double kRestSeconds = 30.0;
@@ -270,7 +260,7 @@ static Image waitForBallAt(const XClient& client, Pixel p, double timeoutSeconds
 }
 
 TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
-    start({1280, 1024});
+    start();
     // The ball rests with its centre 1 above the ground at its drop place (-40, -50).
     const Pixel ball = project(-40, 1, -50, 0, 0);
     const Image level = waitForBallAt(run.client, ball, kRestSeconds);
@@ -323,7 +313,7 @@ TEST_F(RunningGame, ResizedWindowDrawsOverTheNewSizeAndAspect) {
 // ---- Holding up: a minimised window, hostile input, a long run, nothing leaked.
 
 TEST_F(RunningGame, KeepsRunningWhileUnmappedAndExitsCleanlyAfter) {
-    start({1280, 1024});
+    start();
     setMapped(run.client, false);
     sleepSeconds(3.0);
     ASSERT_TRUE(gameRunning(run)) << "ended while unmapped";
@@ -379,15 +369,9 @@ constexpr double kWarmUpSeconds = 10.0;
 constexpr double kSampleWindowSeconds = 10.0;
 constexpr long kMaxGrowthKilobytes = 1024;
 
-static long median(std::vector<long> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "the sanitizer's own memory grows";
-    start({1280, 1024});
+    start();
     const char* keys[] = {"w", "s", "a", "d", "comma", "period", "f", "v"};
     const auto began = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
@@ -401,7 +385,7 @@ TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
         if (i % 500 == 250) sendKey(run.client, "space");
         sleepSeconds(0.005);
         const double t = elapsed();
-        const long now = residentKilobytes(run.pid);
+        const long now = statusKilobytes(run.pid, "VmRSS");
         if (t > kWarmUpSeconds) peak = std::max(peak, now);
         if (t > kWarmUpSeconds && t < kWarmUpSeconds + kSampleWindowSeconds) early.push_back(now);
         if (t > kLongRunSeconds - kSampleWindowSeconds) late.push_back(now);
@@ -417,66 +401,40 @@ TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
 
-// A full run under valgrind's leak check, through each way out. Only the platform's own
-// frames (Mesa's GLX library and software driver) are suppressed.
+// A full run under valgrind, through each way out. Valgrind's own verdict decides: a leak of
+// the kinds LeakCheck.* counts, or any memory error (an invalid read or write, a jump on an
+// uninitialised value), makes it exit with kValgrindErrorStatus. Only the platform's own frames
+// (Mesa's GLX library and software driver) are suppressed.
 constexpr double kValgrindSeconds = 180.0;
+constexpr int kValgrindErrorStatus = 99;
 
-// Bytes valgrind's last leak summary gives for one kind ("definitely lost: "), read past its
-// thousands separators; 0 when it found every block freed; -1 when the report has neither.
-static long lostBytes(const std::string& log, const char* kind) {
-    const size_t at = log.rfind(kind);
-    if (at == std::string::npos)
-        return log.find("All heap blocks were freed -- no leaks are possible") == std::string::npos
-                   ? -1
-                   : 0;
-    long bytes = 0;
-    for (size_t i = at + std::strlen(kind); i < log.size(); ++i) {
-        if (log[i] == ',') continue;
-        if (log[i] < '0' || log[i] > '9') break;
-        bytes = bytes * 10 + (log[i] - '0');
-    }
-    return bytes;
-}
-
-TEST(ValgrindReport, GivesTheLastSummarysBytesOrZeroWhenAllWasFreed) {
-    struct Case {
-        const char* log;
-        long definitely;
-    } cases[] = {
-        {"==1==    definitely lost: 0 bytes in 0 blocks\n", 0},
-        {"==1==    definitely lost: 1,234,567 bytes in 3 blocks\n", 1234567},
-        {"definitely lost: 9 bytes\n...\ndefinitely lost: 16 bytes in 1 blocks\n", 16},
-        {"==1== All heap blocks were freed -- no leaks are possible\n", 0},
-        {"==1== valgrind: something else went wrong\n", -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(lostBytes(c.log, "definitely lost: "), c.definitely) << c.log;
+// The ground fills the lower rows: a frame has been drawn.
+static bool frameDrawn(const XClient& client) {
+    return share(screenshot(client), 450, 600, isGround) > 0.9;
 }
 
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
-    if (std::system("command -v valgrind >/dev/null") != 0)
-        GTEST_SKIP() << "valgrind is not installed";
+    if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";
     const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
-    startServer({1280, 1024});
+    startServer();
     run = startGame(server, {},
-                    {"valgrind", "--leak-check=full",
-                     "--show-leak-kinds=definite,indirect,possible", "--keep-debuginfo=yes",
+                    {"valgrind", "--leak-check=full", "--show-leak-kinds=" HOLVANE_LEAK_KINDS,
+                     "--errors-for-leak-kinds=" HOLVANE_LEAK_KINDS,
+                     "--error-exitcode=" + std::to_string(kValgrindErrorStatus),
+                     "--keep-debuginfo=yes",
                      "--suppressions=" HOLVANE_SOURCE_DIR "/tests/valgrind-platform.supp",
                      "--log-file=" + log});
     ASSERT_TRUE(findWindow(run.client, "Holvane", kValgrindSeconds, run.pid));
-    sleepSeconds(2.0);
+    // Leave from the main loop, once it draws, not from the window's set-up.
+    ASSERT_TRUE(waitUntil([&] { return frameDrawn(run.client); }, kValgrindSeconds, kShotSeconds));
     leave();
-    EXPECT_EQ(waitForExit(run, kValgrindSeconds), 0);
-    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
+    const int status = waitForExit(run, kValgrindSeconds);
     const std::string report = readFile(log);
-    std::printf("%s", report
-                          .substr(report.rfind("LEAK SUMMARY") == std::string::npos
-                                      ? 0
-                                      : report.rfind("LEAK SUMMARY"))
-                          .c_str());
-    EXPECT_EQ(lostBytes(report, "definitely lost: "), 0) << report;
-    EXPECT_EQ(lostBytes(report, "indirectly lost: "), 0) << report;
-    EXPECT_EQ(lostBytes(report, "possibly lost: "), 0) << report;
+    const size_t summary = report.rfind("ERROR SUMMARY");
+    std::printf("%s", report.substr(summary == std::string::npos ? 0 : summary).c_str());
+    EXPECT_NE(status, kValgrindErrorStatus) << "valgrind found leaks or memory errors:\n" << report;
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
     unlink(log.c_str());
 }

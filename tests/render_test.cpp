@@ -18,8 +18,9 @@
 #include "game_window.h"
 #include "render/camera.h"
 #include "render/draw.h"
+#include "test_support.h"
 
-constexpr double kPi = 3.14159265358979323846;
+using namespace xsession;
 // Half the edge of the orthographic cube the feedback tests look through, world units.
 constexpr float kFeedbackHalfExtent = 300;
 constexpr int kFeedbackWidth = 800, kFeedbackHeight = 600;

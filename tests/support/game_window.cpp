@@ -5,7 +5,6 @@
 
 #include <GL/freeglut.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "app/lifecycle.h"
@@ -15,13 +14,10 @@
 #include "physics/world.h"
 #include "render/camera.h"
 
-// Screen of the private server, pixels: room for the centred 800 x 600 window.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+namespace xsession {
+
 // How long the window may take to be mapped, seconds.
 constexpr double kMapSeconds = 20.0;
-// Each look for the window between two passes, seconds.
-constexpr double kFindSeconds = 0.05;
 // Passes that take in whatever events an earlier case left on their way.
 constexpr int kDrainPasses = 3;
 
@@ -34,8 +30,9 @@ static GameState loaded;
 // freeglut can be initialised once per process (and Mesa keeps per-connection state past a
 // second glutInit), so the window lives as long as the process; everything else is rebuilt.
 static void openOnce() {
-    server = startXServer(kScreenWidth, kScreenHeight);
+    server = startXServer();
     if (server.pid < 0) harnessFailure("Xvfb did not start");
+    // Before freeglut or Mesa start threads of their own.
     setenv("DISPLAY", server.display.c_str(), 1);
     loadGame();
     static char name[] = "holvane-test";
@@ -45,11 +42,13 @@ static void openOnce() {
     loaded.physics = {};
     client = connectX(server);
     // With no window manager the window maps as soon as the library has flushed its requests.
-    for (double waited = 0.0; waited < kMapSeconds; waited += kFindSeconds) {
-        runPasses(1);
-        if (findWindow(client, "Holvane", kFindSeconds)) return;
-    }
-    harnessFailure("the game's window was not mapped within 20 s");
+    const bool mapped = waitUntil(
+        [] {
+            runPasses(1);
+            return findWindow(client, "Holvane", 0);
+        },
+        kMapSeconds, 0);
+    if (!mapped) harnessFailure("the game's window was not mapped within 20 s");
 }
 
 // A world and scene on the record as it is.
@@ -87,12 +86,13 @@ void runPasses(int count) {
 }
 
 bool runPassesUntil(const std::function<bool()>& condition, double timeoutSeconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::duration<double>(budgetSecondsLeft(timeoutSeconds));
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        runPasses(1);
-    }
-    return true;
+    return waitUntil(
+        [&] {
+            if (condition()) return true;
+            runPasses(1);
+            return false;
+        },
+        timeoutSeconds, 0);
 }
+
+}  // namespace xsession

@@ -7,6 +7,8 @@
 
 #include "xsession.h"
 
+namespace xsession {
+
 // The game's window with the game as loading leaves it: the first call starts a private X
 // server, loads the game and opens the window with setupWindow (once per process); every
 // call then takes in the events still on their way and rebuilds the world and the scene on a
@@ -25,3 +27,5 @@ void runPasses(int count);
 // Runs passes until the condition holds or the time is up, seconds; whether it held. Real X
 // events take a few passes to arrive, more on a loaded machine.
 bool runPassesUntil(const std::function<bool()>& condition, double timeoutSeconds = 10.0);
+
+}  // namespace xsession

@@ -1,4 +1,5 @@
-// xsession.h -- test harness: a private X server, the real game in it, real X input and screenshots
+// xsession.h -- a private X server, the real game in it, real X input and screenshots: the
+// headless run's screenshot tool, the tests and the benchmarks drive the game with it
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -10,22 +11,36 @@
 #include <string>
 #include <vector>
 
+namespace xsession {
+
 // Every call below that cannot do its job fails with harnessFailure: it throws
 // std::runtime_error, which fails the test that made the call with a message naming what was
 // missing. X errors on the harness's connections fail the call that caused them.
 [[noreturn]] void harnessFailure(const std::string& what);
-// While on (calls nest), X errors on the harness's connections are let pass: for a case that
-// expects them.
-void tolerateXErrors(bool tolerate);
 
-// Every wait of the harness ends by the budget's end, whatever its own limit, so that a test's
-// waits together stay within the test runner's limit. Tests start it for each case.
-void startTimeBudget(double seconds);
-// What is left of a wait of timeoutSeconds starting now, cut to the budget; seconds.
+// While one exists (they nest), X errors on the harness's connections are let pass: for a
+// call that expects them.
+struct ToleratedXErrors {
+    ToleratedXErrors();
+    ~ToleratedXErrors();
+    ToleratedXErrors(const ToleratedXErrors&) = delete;
+    ToleratedXErrors& operator=(const ToleratedXErrors&) = delete;
+};
+
+// Every wait ends by one deadline, whatever its own limit: the test's CTest time limit
+// (HOLVANE_TEST_TIMEOUT, seconds, counted from the start of the process) less the time to
+// report. Run by hand, without that variable, waits have only their own limits.
+// What is left of a wait of timeoutSeconds starting now, cut to the deadline; seconds.
 double budgetSecondsLeft(double timeoutSeconds);
 // Checks the condition, then again every pollSeconds, until it holds or the wait (cut to the
-// budget) is over; whether it held.
+// deadline) is over; whether it held. The one way every wait is made.
 bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds, double pollSeconds);
+
+struct ScreenSize {
+    int width, height;  // pixels
+};
+// Room for the centred 800 x 600 window.
+constexpr ScreenSize kDefaultScreen{1280, 1024};
 
 // A private Xvfb on a display number the server picked itself, so parallel runs never collide.
 struct XServer {
@@ -35,13 +50,15 @@ struct XServer {
 
 // Starts Xvfb with one 24-bit screen of the given size and waits until it takes clients.
 // Returns a server with pid -1 when it could not be started.
-XServer startXServer(int width, int height);
+XServer startXServer(ScreenSize screen = kDefaultScreen);
 void stopXServer(XServer& server);
 
 // The harness's own connection to a server, aimed at one window.
 struct XClient {
     Display* x = nullptr;
     Window window = 0;
+    // A key with no keysym of its own, found on first use, that sendCharCode maps as it needs.
+    KeyCode spareKey = 0;
 };
 
 // Fails when the server cannot be reached.
@@ -74,7 +91,7 @@ void pressKey(const XClient& client, const char* keysymName, bool down);
 void holdKey(const XClient& client, const char* keysymName, double seconds);
 // A key event that the window system translates to exactly this character code, 0 to 255:
 // a spare key is mapped to the Latin-1 keysym of that value, Control+space gives 0.
-void sendCharCode(const XClient& client, unsigned char code);
+void sendCharCode(XClient& client, unsigned char code);
 // Pointer position in the window's client coordinates.
 void movePointer(const XClient& client, int x, int y);
 // Pointer position in screen coordinates.
@@ -124,8 +141,23 @@ bool gameRunning(const GameRun& run);
 // Kills the game if it is still running and drops the connection and the output files.
 void endGame(GameRun& run);
 
-// Resident memory of a running process, KiB; -1 when it cannot be read.
-long residentKilobytes(pid_t pid);
+// A line of /proc/PID/status in KiB ("VmRSS" resident now, "VmHWM" its peak); -1 when it
+// cannot be read.
+long statusKilobytes(pid_t pid, const char* field);
+
+// Starts a program (looked up in PATH) with standard input from /dev/null, output and error
+// to the given files ("" for /dev/null), the environment as it is with the given variables
+// set (NAME=VALUE) or removed (NAME alone), and keepFd (if >= 0) left open; it dies with the
+// process that started it. The child only redirects and executes: everything is prepared
+// before the fork. Returns its pid, or -1.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
+            const std::string& errPath, const std::vector<std::string>& environment = {},
+            int keepFd = -1);
+
+// Where a program is in PATH; "" when it is not there.
+std::string findProgram(const std::string& name);
 
 std::string readFile(const std::string& path);
 void sleepSeconds(double seconds);
+
+}  // namespace xsession

@@ -10,9 +10,8 @@
 
 #include "xsession.h"
 
-// Screen of the private server, pixels.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+using namespace xsession;
+
 // Time limits, seconds: the window to appear, the game to end after Escape.
 constexpr double kWindowSeconds = 20.0;
 constexpr double kExitSeconds = 10.0;
@@ -36,7 +35,7 @@ static int snapshot(int argc, char** argv) {
         else
             return usage();
     }
-    XServer server = startXServer(kScreenWidth, kScreenHeight);
+    XServer server = startXServer();
     if (server.pid < 0) {
         std::fprintf(stderr, "holvane-snapshot: could not start Xvfb\n");
         return 1;

@@ -1,5 +1,4 @@
-// xsession.cpp -- test harness: a private X server, the real game in it, real X input and
-// screenshots
+// xsession.cpp -- a private X server, the real game in it, real X input and screenshots
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include "xsession.h"
@@ -25,13 +24,6 @@
 #include <stdexcept>
 #include <thread>
 
-// How long Xvfb may take to report its display number, seconds.
-constexpr int kServerStartSeconds = 20;
-// How long Xvfb may take to end after SIGTERM, seconds.
-constexpr double kServerStopSeconds = 5.0;
-// Polling interval while waiting for a window or an exit, seconds.
-constexpr double kPollSeconds = 0.01;
-
 // In the sanitizer build, leaks are left to valgrind in the plain build: Mesa's own, freed by
 // nobody at exit, would fill LeakSanitizer's report. Covers the test processes and the games
 // they start; a setting of the user's own wins.
@@ -39,6 +31,17 @@ static const char* const kSanitizerOptions = "detect_leaks=0";
 extern "C" const char* __asan_default_options() {
     return kSanitizerOptions;
 }
+
+namespace xsession {
+
+// How long Xvfb may take to report its display number, seconds.
+constexpr int kServerStartSeconds = 20;
+// How long Xvfb may take to end after SIGTERM, seconds.
+constexpr double kServerStopSeconds = 5.0;
+// Polling interval while waiting for a window or an exit, seconds.
+constexpr double kPollSeconds = 0.01;
+// Seconds a test keeps after its waits' deadline, to report and tear down.
+constexpr double kReportSeconds = 30.0;
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -59,12 +62,11 @@ void harnessFailure(const std::string& what) {
     throw std::runtime_error("harness: " + what + error);
 }
 
-// Written by startTimeBudget, read by every wait: the moment all of this test's waits must end.
-static double budgetDeadline = 0;
-
-void startTimeBudget(double seconds) {
-    budgetDeadline = nowSeconds() + seconds;
-}
+// The moment all of this process's waits must end; 0 for none.
+static const double budgetDeadline = [] {
+    const char* limit = std::getenv("HOLVANE_TEST_TIMEOUT");
+    return limit && *limit ? nowSeconds() + std::atof(limit) - kReportSeconds : 0.0;
+}();
 
 // A wait of timeoutSeconds, cut short to what is left of the budget.
 static double waitDeadline(double timeoutSeconds) {
@@ -85,11 +87,45 @@ bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds, do
     return true;
 }
 
-// In a freshly forked child: die with the test process, so no server or game outlives a crash.
-static void tieToParent() {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return "";
 }
 
+// The program's path as execvp would find it in PATH; as given when it names a directory.
+static std::string inPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const std::string found = findProgram(program);
+    return found.empty() ? program : found;
+}
+
+// This process's environment with each NAME=VALUE set and each bare NAME removed.
+static std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> result;
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string name = nameOf(*entry);
+        const bool changed = std::any_of(changes.begin(), changes.end(),
+                                         [&](const std::string& c) { return nameOf(c) == name; });
+        if (!changed) result.push_back(*entry);
+    }
+    for (const std::string& change : changes)
+        if (change.find('=') != std::string::npos) result.push_back(change);
+    return result;
+}
+
+static std::vector<char*> pointers(std::vector<std::string>& words) {
+    std::vector<char*> result;
+    for (std::string& word : words) result.push_back(word.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// In the child: only calls that are safe between fork and exec in a threaded process.
 static void redirect(int fd, const char* path, int flags) {
     const int file = open(path, flags, 0600);
     if (file >= 0) {
@@ -98,24 +134,39 @@ static void redirect(int fd, const char* path, int flags) {
     }
 }
 
-XServer startXServer(int width, int height) {
+pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
+            const std::string& errPath, const std::vector<std::string>& environment,
+            int keepFd) {
+    std::vector<std::string> args = argv, env = environmentWith(environment);
+    const std::string program = inPath(args.at(0));
+    const std::string out = outPath.empty() ? "/dev/null" : outPath;
+    const std::string err = errPath.empty() ? "/dev/null" : errPath;
+    std::vector<char*> argp = pointers(args), envp = pointers(env);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Die with the process that started it, so no server or game outlives a crash.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+    redirect(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    redirect(STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd)
+        if (fd != keepFd) close(fd);
+    execve(program.c_str(), argp.data(), envp.data());
+    _exit(127);
+}
+
+XServer startXServer(ScreenSize size) {
     XServer server;
     int fds[2];
     if (pipe(fds) != 0) return server;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::string displayFd = std::to_string(fds[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        tieToParent();
-        close(fds[0]);
-        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-        redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
-        redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
-        // -displayfd: the server picks a free display number and writes it to the pipe when ready.
-        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const std::string screen =
+        std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
+    // -displayfd: the server picks a free display number and writes it to the pipe when ready.
+    const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                             "-nolisten", "tcp", "-noreset"},
+                            "", "", {}, fds[1]);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
@@ -160,6 +211,14 @@ static std::vector<Display*> harnessDisplays;
 static XErrorHandler otherHandler = nullptr;
 static int toleratedXErrorScopes = 0;
 
+ToleratedXErrors::ToleratedXErrors() {
+    ++toleratedXErrorScopes;
+}
+
+ToleratedXErrors::~ToleratedXErrors() {
+    --toleratedXErrorScopes;
+}
+
 static int recordXError(Display* x, XErrorEvent* error) {
     if (std::find(harnessDisplays.begin(), harnessDisplays.end(), x) == harnessDisplays.end())
         return otherHandler ? otherHandler(x, error) : 0;
@@ -170,10 +229,6 @@ static int recordXError(Display* x, XErrorEvent* error) {
                        "." + std::to_string(error->minor_code) + ", resource " +
                        std::to_string(error->resourceid) + ")";
     return 0;
-}
-
-void tolerateXErrors(bool tolerate) {
-    toleratedXErrorScopes += tolerate ? 1 : -1;
 }
 
 // Fails the harness call `what` if the server reported an error for it.
@@ -229,7 +284,7 @@ static Window viewableWindowTitled(Display* x, const char* title) {
 bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t watchPid) {
     if (!client.x) return false;
     // Windows that other clients destroy while the tree is read fail their requests.
-    tolerateXErrors(true);
+    const ToleratedXErrors gone;
     waitUntil(
         [&] {
             client.window = viewableWindowTitled(client.x, title);
@@ -237,7 +292,6 @@ bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t
         },
         timeoutSeconds, kPollSeconds);
     XSync(client.x, False);
-    tolerateXErrors(false);
     return client.window != 0;
 }
 
@@ -332,7 +386,7 @@ static KeyCode spareKeycode(Display* x) {
     return spare;
 }
 
-void sendCharCode(const XClient& client, unsigned char code) {
+void sendCharCode(XClient& client, unsigned char code) {
     if (code == 0) {
         // Control turns space into 0.
         const KeyCode control = keyFor(client, "Control_L");
@@ -346,12 +400,8 @@ void sendCharCode(const XClient& client, unsigned char code) {
         return;
     }
     // Found once per connection: after the first call it is no longer empty, but still ours.
-    static Display* spareOn = nullptr;
-    static KeyCode spare = 0;
-    if (spareOn != client.x) {
-        spare = spareKeycode(client.x);
-        spareOn = client.x;
-    }
+    if (!client.spareKey) client.spareKey = spareKeycode(client.x);
+    const KeyCode spare = client.spareKey;
     if (!spare) harnessFailure("no spare keycode to map character code " + std::to_string(code));
     // Keysyms 1 to 255 translate to their own value as the key's character.
     KeySym sym = code;
@@ -437,11 +487,13 @@ static int maskShift(unsigned long mask) {
 Image screenshot(const XClient& client) {
     Image image;
     const Geometry g = windowGeometry(client);
-    // The window must be viewable for its contents to be read; the game may have gone.
-    tolerateXErrors(true);
-    XImage* x = XGetImage(client.x, client.window, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
-    XSync(client.x, False);
-    tolerateXErrors(false);
+    XImage* x = nullptr;
+    {
+        // The window must be viewable for its contents to be read; the game may have gone.
+        const ToleratedXErrors unreadable;
+        x = XGetImage(client.x, client.window, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
+        XSync(client.x, False);
+    }
     if (!x)
         harnessFailure("no screenshot of window " + std::to_string(client.window) +
                        ": XGetImage failed (the window is gone, unmapped or off the screen)");
@@ -476,8 +528,10 @@ std::string gameBinary() {
     return fromEnvironment && *fromEnvironment ? fromEnvironment : HOLVANE_BINARY;
 }
 
+// A new file in $TMPDIR (or /tmp).
 static std::string tempPath(const char* stem) {
-    std::string path = std::string("/tmp/holvane-") + stem + "-XXXXXX";
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/holvane-" + stem + "-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd >= 0) close(fd);
     return path;
@@ -491,23 +545,11 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     std::vector<std::string> command = wrapper;
     command.push_back(gameBinary());
     command.insert(command.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    run.pid = fork();
-    if (run.pid == 0) {
-        tieToParent();
-        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-        redirect(STDOUT_FILENO, run.stdoutPath.c_str(), O_WRONLY | O_TRUNC);
-        redirect(STDERR_FILENO, run.stderrPath.c_str(), O_WRONLY | O_TRUNC);
-        setenv("ASAN_OPTIONS", kSanitizerOptions, 0);
-        if (server.display.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", server.display.c_str(), 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    std::vector<std::string> environment = {
+        server.display.empty() ? "DISPLAY" : "DISPLAY=" + server.display};
+    if (!std::getenv("ASAN_OPTIONS"))
+        environment.push_back(std::string("ASAN_OPTIONS=") + kSanitizerOptions);
+    run.pid = spawn(command, run.stdoutPath, run.stderrPath, environment);
     if (server.pid > 0) run.client = connectX(server);
     return run;
 }
@@ -540,11 +582,12 @@ void endGame(GameRun& run) {
     unlink(run.stderrPath.c_str());
 }
 
-long residentKilobytes(pid_t pid) {
+long statusKilobytes(pid_t pid, const char* field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string key = std::string(field) + ":";
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
     return -1;
 }
 
@@ -554,3 +597,5 @@ std::string readFile(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+}  // namespace xsession

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a test binary under valgrind's leak check with no suppressions at all: any leak of the
+# given kinds, or any memory error, fails. check_leaks.sh KINDS BINARY
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
+set -euo pipefail
+kinds=$1 binary=$2
+# Exit 77 (CTest's skip) without valgrind.
+command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 77; }
+exec valgrind --leak-check=full --show-leak-kinds="$kinds" --errors-for-leak-kinds="$kinds" \
+  --error-exitcode=99 "$binary"
