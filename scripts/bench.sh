@@ -5,9 +5,9 @@
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 
 bash scripts/deps.sh test
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVANE_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target holvane holvane-bench holvane-frameloop
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)"
 build-bench/bench/holvane-bench "$@"

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 build() {
   git clone -q --no-checkout . "$work/$1"
   git -C "$work/$1" checkout -q "$commit"
-  bash "$work/$1/scripts/package.sh" >"$work/$1.path" 2>"$work/$1.log" || { cat "$work/$1.log"; exit 1; }
+  bash "$work/$1/scripts/package.sh" --installed >"$work/$1.path" 2>"$work/$1.log" || { cat "$work/$1.log"; exit 1; }
 }
 build first
 # A later second: a time that leaked into the package would now differ.

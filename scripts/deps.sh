@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one use of Holvane needs, only the missing ones:
-#   scripts/deps.sh run       build the game and run it, the headless fallback included
-#   scripts/deps.sh package   the above, and what CPack needs to make the Debian package
-#   scripts/deps.sh test      the above, and everything the tests and benchmarks need
-#   scripts/deps.sh install   what scripts/check-install.sh needs to make a Debian root
+#   scripts/deps.sh run        build the game and run it on a display
+#   scripts/deps.sh headless   the above, and the headless run: a private X server and the
+#                              screenshot tool's libraries
+#   scripts/deps.sh package    build the game, and what CPack needs to make the Debian package
+#   scripts/deps.sh test       everything the tests and benchmarks need
+#   scripts/deps.sh install    what scripts/check-install.sh needs to make a Debian root
 # Further package names after the use are installed too.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
@@ -11,33 +13,32 @@ set -euo pipefail
 use=${1:-run}
 shift || true
 
-run=(
-  # build
-  cmake g++ make pkg-config
-  libbullet-dev freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev
-  # the headless run: a private X server with Mesa's software OpenGL, and the screenshot
-  # tool's XTest input and PNG writing; x11-utils tells whether a display is reachable
-  xvfb libgl1-mesa-dri libxtst-dev libpng-dev x11-utils
-)
-package=(
-  "${run[@]}"
-  # CPack's dependency scan runs dpkg-shlibdeps and file
-  dpkg-dev file
-)
+build=(cmake g++ make pkg-config libbullet-dev freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev)
+# x11-utils' xdpyinfo tells whether a display is reachable.
+run=("${build[@]}" x11-utils)
+# A private X server with Mesa's software OpenGL, and the screenshot tool's XTest input and
+# PNG writing.
+headless=("${run[@]}" xvfb libgl1-mesa-dri libxtst-dev libpng-dev)
+# CPack's dependency scan runs dpkg-shlibdeps and file.
+package=("${build[@]}" dpkg-dev file)
 test=(
-  "${package[@]}"
+  "${headless[@]}" "${package[@]}"
   libgtest-dev libbenchmark-dev
-  # leak checks and the hardening check
-  valgrind binutils
-  # Debian's own checkers of the package
-  lintian desktop-file-utils appstream groff-base
+  # leak checks (with the C library's symbols, which valgrind's checks of its calls need) and
+  # the hardening check
+  valgrind libc6-dbg binutils
+  # Debian's own checkers of the package, the build log, the licences and the scripts
+  lintian desktop-file-utils appstream groff-base man-db blhc reuse shellcheck
+  # the release tarball
+  git xz-utils
 )
 case $use in
   run) packages=("${run[@]}") ;;
+  headless) packages=("${headless[@]}") ;;
   package) packages=("${package[@]}") ;;
   test) packages=("${test[@]}") ;;
   install) packages=("${package[@]}" debootstrap) ;;
-  *) echo "usage: $0 [run|package|test|install] [package...]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|headless|package|test|install] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")
 
@@ -50,8 +51,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"
-sudo=
-[ "$(id -u)" -eq 0 ] || sudo=sudo
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 # A fresh machine may have empty package lists.
-$sudo apt-get update -q
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -4,12 +4,12 @@
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 
 out=${1:-docs/screenshot.png}
-bash scripts/deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHOLVANE_SNAPSHOT=ON >/dev/null
+bash scripts/deps.sh headless
+cmake --preset release -DHOLVANE_SNAPSHOT=ON >/dev/null
 cmake --build build -j"$(nproc)" --target holvane holvane-snapshot
 turn=()
 for _ in $(seq 20); do turn+=(comma); done
-build/tests/support/holvane-snapshot --seconds 3 --out "$out" --keys "${turn[@]}"
+build/tools/holvane-snapshot --seconds 3 --out "$out" --keys "${turn[@]}"

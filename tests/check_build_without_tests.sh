@@ -4,11 +4,12 @@
 # dependencies: check_build_without_tests.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
-set -uo pipefail
+set -euo pipefail
 source=$1
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$(dirname "$0")/checks.sh"
 
 # A PATH that holds every program of this machine but valgrind, and no other place CMake may
 # search for programs.
@@ -19,13 +20,23 @@ for program in /usr/bin/* /usr/sbin/*; do
 done
 hidden="/usr/bin;/bin;/usr/sbin;/sbin;/usr/local/bin;/usr/local/sbin"
 
-check "valgrind out of reach" env PATH="$work/bin" bash -c '! command -v valgrind'
+# unreachable PROGRAM: PROGRAM is not in the farm's PATH.
+unreachable() {
+  ! PATH="$work/bin" command -v "$1"
+}
+no_tests_built() {
+  ! find "$work/build" -name '*_test' -type f | grep -q .
+}
+valgrind_not_found() {
+  ! grep -q '^[A-Z_]*:FILEPATH=.*valgrind' "$work/build/CMakeCache.txt"
+}
+check "valgrind out of reach" unreachable valgrind
 check "configures with the tests off" env PATH="$work/bin" \
   cmake -S "$source" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   "-DCMAKE_IGNORE_PATH=$hidden"
 check "builds" env PATH="$work/bin" cmake --build "$work/build" -j"$(nproc)"
 check "the game was built" test -x "$work/build/holvane"
-check "no test was built" bash -c "! ls '$work/build/tests' 2>/dev/null | grep -q _test"
-check "valgrind was not found" bash -c "! grep -q '^[A-Z_]*:FILEPATH=.*valgrind' '$work/build/CMakeCache.txt'"
-exit $failed
+check "no test was built" no_tests_built
+check "valgrind was not found" valgrind_not_found
+exit "$failed"

@@ -4,11 +4,13 @@
 # without warnings, and the files and fields a player needs. check_package.sh BUILD_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
-set -uo pipefail
+set -euo pipefail
 build=$1
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+need cpack dpkg-deb lintian desktop-file-validate appstreamcli groff man
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-. "$(dirname "$0")/checks.sh"
 
 if ! cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1; then
   cat "$out/cpack.log"
@@ -24,37 +26,40 @@ dpkg-deb -x "$deb" "$root"
 # AppStream 1.0 (Debian 13) warns of metadata without a homepage, which the game cannot name
 # until it has a public address: there that one warning is made an info, and lintian's report
 # of the validator's verdict is left to the validator run below, which still fails on any other.
-appstream=() lintian=()
+appstream=() lintian_options=()
 if [ "$(appstreamcli --version | grep -o '[0-9][0-9.]*' | head -1 | cut -d. -f1)" -ge 1 ]; then
   appstream=(--override=url-homepage-missing=info)
-  lintian=(--suppress-tags appstream-metadata-validation-failed)
+  lintian_options=(--suppress-tags appstream-metadata-validation-failed)
 fi
 
 # Debian's own checkers; what they say is shown whether they pass or not.
-lintian --fail-on error,warning --display-info --pedantic "${lintian[@]}" "$deb" >"$out/lintian.log" 2>&1
-lintian=$?
-grep -v '^running with root' "$out/lintian.log"
-check "lintian: no error or warning" test $lintian -eq 0
+lintian_status=0
+lintian --fail-on error,warning --display-info --pedantic "${lintian_options[@]}" "$deb" \
+  >"$out/lintian.log" 2>&1 || lintian_status=$?
+grep -v '^running with root' "$out/lintian.log" || true
+check "lintian: no error or warning" test "$lintian_status" -eq 0
 check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/holvane.desktop"
 metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
-appstreamcli validate --no-net "${appstream[@]}" "$metainfo"
-check "appstreamcli validate" appstreamcli validate --no-net "${appstream[@]}" "$metainfo"
+appstreamcli validate --no-net "${appstream[@]}" "$metainfo" || true
+check "appstreamcli validate" appstreamcli validate --no-net "${appstream[@]}" "$metainfo" || true
 # groff's own warnings, and man's as lintian runs it.
 manual=$root/usr/share/man/man6/holvane.6.gz
-warnings=$(zcat "$manual" | groff -ww -man -z 2>&1;
+warnings=$(zcat "$manual" | groff -ww -man -z 2>&1
            LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
-echo "$warnings"
-check "manual page renders without warnings" test -z "$warnings"
+check "manual page renders without warnings" empty "$warnings"
 
 check "the game in /usr/games" grep -q '^-rwxr-xr-x .* ./usr/games/holvane$' <<<"$contents"
-check "no other binary directory" bash -c "! grep -q ' ./usr/bin/' <<<\"\$1\"" _ "$contents"
+lacks() {
+  ! grep -Eq -- "$1" <<<"$2"
+}
+check "no other binary directory" lacks ' ./usr/bin/' "$contents"
 for file in usr/share/man/man6/holvane.6.gz usr/share/doc/holvane/copyright \
   usr/share/doc/holvane/changelog.gz usr/share/applications/holvane.desktop \
   usr/share/icons/hicolor/scalable/apps/holvane.svg usr/share/icons/hicolor/48x48/apps/holvane.png; do
   check "$file" grep -q "^-rw-r--r-- .* ./$file\$" <<<"$contents"
 done
-check "every directory 755" bash -c "! grep '^d' <<<\"\$1\" | grep -vq '^drwxr-xr-x'" _ "$contents"
-check "stripped" bash -c "file -L '$root/usr/games/holvane' | grep -q ', stripped'"
+check "every directory 755" lacks '^d[^ ]* ' "$(grep -v '^drwxr-xr-x ' <<<"$contents")"
+check "stripped" grep -q ', stripped' <(file -L "$root/usr/games/holvane")
 check "a version" grep -Eq '^ Version: [0-9]+\.[0-9]+\.[0-9]+' <<<"$info"
 check "a maintainer with an address" grep -Eq '^ Maintainer: .+ <[^@ ]+@[^@ ]+>$' <<<"$info"
 check "section games" grep -q '^ Section: games$' <<<"$info"
@@ -69,4 +74,4 @@ check "desktop entry: keywords" grep -q '^Keywords=.' <<<"$desktop"
 check "desktop entry: no terminal" grep -q '^Terminal=false$' <<<"$desktop"
 check "metainfo launches the desktop entry" \
   grep -q '<launchable type="desktop-id">holvane.desktop</launchable>' "$metainfo"
-exit $failed
+exit "$failed"

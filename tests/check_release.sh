@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The release tarball: made twice from the checked-out commit at two different times, the two
+# are the same bytes; unpacked where no git repository is above it, it configures, builds and
+# passes the tests a distribution runs (ctest -LE packaging). check_release.sh SOURCE_DIR VERSION
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
+set -euo pipefail
+source=$1 version=$2
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+need git xz
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
+  { echo "skipped: not a git checkout, so no commit to release"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/first" "$work/second" "$work/unpacked"
+
+# release_into DIR: the tarball of HEAD in DIR, under the name the version gives.
+release_into() {
+  [ "$(bash "$source/scripts/release.sh" HEAD "$1")" = "$1/holvane-$version.tar.xz" ]
+}
+not_in_git() {
+  ! git -C "$1" rev-parse --git-dir
+}
+check "release.sh makes holvane-$version.tar.xz" release_into "$work/first"
+# A later second: a time that leaked into the tarball would now differ.
+sleep 1.1
+check "made again" release_into "$work/second"
+check "the two are the same bytes" cmp "$work/first/holvane-$version.tar.xz" \
+  "$work/second/holvane-$version.tar.xz"
+sha256sum "$work/first/holvane-$version.tar.xz" | cut -c1-16
+
+check "unpacks to holvane-$version/" tar -xJf "$work/first/holvane-$version.tar.xz" -C "$work/unpacked"
+tree=$work/unpacked/holvane-$version
+check "no .git in it" test ! -e "$tree/.git"
+check "no git repository above it" not_in_git "$tree"
+check "configures outside git" cmake -S "$tree" -B "$tree/build" -DHOLVANE_WERROR=ON
+check "builds outside git" cmake --build "$tree/build" -j"$(nproc)"
+check "passes ctest -LE packaging outside git" \
+  ctest --test-dir "$tree/build" -LE packaging -j"$(nproc)" --output-on-failure
+exit "$failed"
