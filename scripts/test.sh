@@ -26,23 +26,45 @@ fi
 bash scripts/deps.sh test "${extra[@]}"
 jobs=$(nproc)
 
-# build PRESET: configures and builds one test tree.
+trees=()
+[ "$mode" != sanitize ] && trees+=("plain$suffix")
+[ "$mode" = all ] || [ "$mode" = sanitize ] && trees+=("sanitize$suffix")
+filter=()
+[ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# build PRESET: configures and builds one test tree, its output in the logs.
 build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j"$jobs"
+  { cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1
+}
+# tests PRESET: that tree's tests.
+tests() {
+  echo "== the $1 tree's tests (CMakePresets.json)"
+  ctest --preset "$1" -j"$jobs" "${filter[@]}"
 }
 
+# The trees build side by side, and then run their tests side by side: the tests wait on
+# windows and processes far more than they compute. The first tree's tests show as they run,
+# the second's when they are done.
+pids=()
+for tree in "${trees[@]}"; do
+  build "$tree" &
+  pids+=($!)
+done
 status=0
-if [ "$mode" != sanitize ]; then
-  build "plain$suffix"
-  filter=()
-  [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
-  echo "== plain build: build-test$suffix"
-  ctest --preset "plain$suffix" -j"$jobs" "${filter[@]}" || status=1
+for i in "${!trees[@]}"; do
+  wait "${pids[i]}" || { echo "== building ${trees[i]} failed:"; cat "$logs/${trees[i]}"; status=1; }
+done
+[ $status -eq 0 ] || exit 1
+later=
+if [ ${#trees[@]} -gt 1 ]; then
+  tests "${trees[1]}" >"$logs/later" 2>&1 &
+  later=$!
 fi
-if [ "$mode" = all ] || [ "$mode" = sanitize ]; then
-  build "sanitize$suffix"
-  echo "== AddressSanitizer and UndefinedBehaviorSanitizer build: build-asan$suffix"
-  ctest --preset "sanitize$suffix" -j"$jobs" || status=1
+tests "${trees[0]}" || status=1
+if [ -n "$later" ]; then
+  wait "$later" || status=1
+  cat "$logs/later"
 fi
 exit $status
