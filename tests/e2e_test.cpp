@@ -370,7 +370,7 @@ constexpr double kSampleWindowSeconds = 10.0;
 constexpr long kMaxGrowthKilobytes = 1024;
 
 TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
-    if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "the sanitizer's own memory grows";
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory grows";
     start();
     const char* keys[] = {"w", "s", "a", "d", "comma", "period", "f", "v"};
     const auto began = std::chrono::steady_clock::now();
@@ -414,7 +414,7 @@ static bool frameDrawn(const XClient& client) {
 }
 
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
-    if (std::getenv("HOLVANE_SANITIZED")) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
+    if (kSanitized) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
     if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";
     const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
     startServer();

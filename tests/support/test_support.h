@@ -8,6 +8,10 @@
 
 namespace xsession {
 
+// A build under the sanitizers, where valgrind cannot run the binaries and the sanitizers' own
+// memory grows.
+constexpr bool kSanitized = HOLVANE_SANITIZED;
+
 // Tests compute angles in double precision against the game's single-precision pi.
 constexpr double kPi = 3.14159265358979323846;
 
