@@ -44,25 +44,21 @@ tests() {
   ctest --preset "$1" -j"$jobs" "${filter[@]}"
 }
 
-# The trees build side by side, and then run their tests side by side: the tests wait on
-# windows and processes far more than they compute. The first tree's tests show as they run,
-# the second's when they are done.
-pids=()
-for tree in "${trees[@]}"; do
-  build "$tree" &
-  pids+=($!)
-done
-status=0
-for i in "${!trees[@]}"; do
-  wait "${pids[i]}" || { echo "== building ${trees[i]} failed:"; cat "$logs/${trees[i]}"; status=1; }
-done
-[ $status -eq 0 ] || exit 1
+# tree PRESET: builds that tree and runs its tests; a build that fails shows its output.
+tree() {
+  build "$1" || { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
+  tests "$1"
+}
+
+# The trees build and test side by side: the tests wait on windows and processes far more
+# than they compute. The first tree's tests show as they run, the second's when it is done.
 later=
 if [ ${#trees[@]} -gt 1 ]; then
-  tests "${trees[1]}" >"$logs/later" 2>&1 &
+  tree "${trees[1]}" >"$logs/later" 2>&1 &
   later=$!
 fi
-tests "${trees[0]}" || status=1
+status=0
+tree "${trees[0]}" || status=1
 if [ -n "$later" ]; then
   wait "$later" || status=1
   cat "$logs/later"
