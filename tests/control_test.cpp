@@ -198,7 +198,9 @@ TEST_F(Controls, RealKeysWalkAndTurnThePlayer) {
     EXPECT_TRUE(runPassesUntil([] { return game.yawDegrees == -2; }));
     sendKey(*window, "period");
     EXPECT_TRUE(runPassesUntil([] { return game.yawDegrees == -1; }));
-    // '<' and '>' are not the turn keys, whatever the key list says.
+    // '<' and '>' are not the turn keys, whatever the key list says. Two of one and one of the
+    // other, so that turn keys would not cancel out.
+    sendKey(*window, "less");
     sendKey(*window, "less");
     sendKey(*window, "greater");
     sendKey(*window, "v");

@@ -352,7 +352,7 @@ TEST_F(RunningGame, SurvivesHostileInput) {
         sleepSeconds(0.2);
         sendKey(run.client, "space");
     }
-    sleepSeconds(kKeySeconds);
+    // Escape comes after everything else; status 0 then says the game took it all.
     ASSERT_TRUE(gameRunning(run)) << readFile(run.stderrPath);
     sendCharCode(run.client, 27);
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
@@ -416,7 +416,7 @@ static bool frameDrawn(const XClient& client) {
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (kSanitized) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
     if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";
-    const std::string log = "/tmp/holvane-valgrind-" + std::to_string(getpid()) + ".log";
+    const std::string log = tempPath("valgrind");
     startServer();
     run = startGame(server, {},
                     {"valgrind", "--leak-check=full", "--show-leak-kinds=" HOLVANE_LEAK_KINDS,

@@ -9,7 +9,6 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -157,6 +156,13 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
     _exit(127);
 }
 
+static bool processEnded(pid_t pid) {
+    if (pid <= 0) return false;
+    // WNOWAIT: leave the exit status for waitForExit to collect.
+    siginfo_t info{};
+    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 XServer startXServer(ScreenSize size) {
     XServer server;
     int fds[2];
@@ -173,13 +179,19 @@ XServer startXServer(ScreenSize size) {
         return server;
     }
     std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
     char c = 0;
-    const int waitMs = static_cast<int>(budgetSecondsLeft(kServerStartSeconds) * 1000);
-    while (poll(&pfd, 1, waitMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    // Reads what has come of the number; done at its newline, or when the server wrote none.
+    const bool ready = waitUntil(
+        [&] {
+            ssize_t got = 0;
+            while ((got = read(fds[0], &c, 1)) == 1 && c != '\n') number += c;
+            return (got == 1 && c == '\n') || got == 0 || processEnded(pid);
+        },
+        kServerStartSeconds, kPollSeconds);
     close(fds[0]);
     server.pid = pid;
-    if (c != '\n' || number.empty()) {
+    if (!ready || c != '\n' || number.empty()) {
         stopXServer(server);
         return server;
     }
@@ -190,15 +202,13 @@ XServer startXServer(ScreenSize size) {
 void stopXServer(XServer& server) {
     if (server.pid <= 0) return;
     kill(server.pid, SIGTERM);
+    const pid_t pid = server.pid;
+    const bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; },
+                                 kServerStopSeconds, kPollSeconds);
     // A server that does not go in time is killed outright.
-    const double deadline = nowSeconds() + kServerStopSeconds;  // not cut: it must end
-    while (waitpid(server.pid, nullptr, WNOHANG) == 0) {
-        if (nowSeconds() > deadline) {
-            kill(server.pid, SIGKILL);
-            waitpid(server.pid, nullptr, 0);
-            break;
-        }
-        sleepSeconds(kPollSeconds);
+    if (!ended) {
+        kill(server.pid, SIGKILL);
+        waitpid(server.pid, nullptr, 0);
     }
     server.pid = -1;
 }
@@ -257,12 +267,6 @@ void disconnectX(XClient& client) {
     client.window = 0;
 }
 
-static bool processEnded(pid_t pid) {
-    if (pid <= 0) return false;
-    // WNOWAIT: leave the exit status for waitForExit to collect.
-    siginfo_t info{};
-    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
 
 static Window viewableWindowTitled(Display* x, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
@@ -528,8 +532,7 @@ std::string gameBinary() {
     return fromEnvironment && *fromEnvironment ? fromEnvironment : HOLVANE_BINARY;
 }
 
-// A new file in $TMPDIR (or /tmp).
-static std::string tempPath(const char* stem) {
+std::string tempPath(const char* stem) {
     const char* dir = std::getenv("TMPDIR");
     std::string path = std::string(dir && *dir ? dir : "/tmp") + "/holvane-" + stem + "-XXXXXX";
     const int fd = mkstemp(path.data());

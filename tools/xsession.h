@@ -154,6 +154,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
             const std::string& errPath, const std::vector<std::string>& environment = {},
             int keepFd = -1);
 
+// A new empty file in $TMPDIR (or /tmp), its name starting holvane-STEM.
+std::string tempPath(const char* stem);
+
 // Where a program is in PATH; "" when it is not there.
 std::string findProgram(const std::string& name);
 
