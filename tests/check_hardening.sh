@@ -11,11 +11,14 @@ binary=$1
 . "$(dirname "$0")/checks.sh"
 need readelf
 
-# The compiler flags the binary records, one line per compilation unit: GCC's in its debug
-# information (DW_AT_producer) or, with -frecord-gcc-switches, in .GCC.command.line.
-units=$( (readelf -p .GCC.command.line "$binary" 2>/dev/null
-          readelf --debug-dump=info "$binary" 2>/dev/null | grep DW_AT_producer) |
-        grep -E 'GNU C|clang' | sed 's/$/ /' || true)
+# The compiler flags the binary records, one line per compilation unit: with
+# -frecord-gcc-switches in .GCC.command.line (Clang's whole command line), else GCC's in its
+# debug information (DW_AT_producer; Clang's names only its version there).
+units=$(readelf -p .GCC.command.line "$binary" 2>/dev/null | grep -E '^ *\[' | sed 's/$/ /' || true)
+if [ -z "$units" ]; then
+  units=$(readelf --debug-dump=info "$binary" 2>/dev/null | grep DW_AT_producer |
+    grep -E 'GNU C.* -' | sed 's/$/ /' || true)
+fi
 machine=$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
 unproven=()
 

@@ -67,5 +67,10 @@ echo "a compile line: $(head -n 1 <<<"$compiles")"
   echo "dpkg-buildpackage: info: host architecture $(dpkg --print-architecture)"
   cat "$log"
 } >"$work/blhc.log"
-check "blhc finds nothing" blhc --line-numbers "$work/blhc.log"
+# blhc knows GCC's command lines only.
+if grep -Eq '^[^ ]*clang\+\+ ' <<<"$compiles"; then
+  echo "n/a:     blhc (it reads GCC's build logs only; this is Clang's)"
+else
+  check "blhc finds nothing" blhc --line-numbers "$work/blhc.log"
+fi
 exit "$failed"
