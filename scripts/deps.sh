@@ -3,7 +3,9 @@
 #   scripts/deps.sh run        build the game and run it on a display
 #   scripts/deps.sh headless   the above, and the headless run: a private X server and the
 #                              screenshot tool's libraries
-#   scripts/deps.sh package    build the game, and what CPack needs to make the Debian package
+#   scripts/deps.sh package    build the Debian package: dpkg-dev, debhelper and the build
+#                              dependencies debian/control names (with the build profiles of
+#                              DEB_BUILD_PROFILES), installed by apt-get build-dep
 #   scripts/deps.sh test       everything the tests and benchmarks need
 #   scripts/deps.sh install    what scripts/check-install.sh needs to make a Debian root
 # Further package names after the use are installed too.
@@ -19,15 +21,15 @@ run=("${build[@]}" x11-utils)
 # A private X server with Mesa's software OpenGL, and the screenshot tool's XTest input and
 # PNG writing.
 headless=("${run[@]}" xvfb libgl1-mesa-dri libxtst-dev libpng-dev)
-# CPack's dependency scan runs dpkg-shlibdeps and file.
-package=("${build[@]}" dpkg-dev file)
+package=(dpkg-dev debhelper)
 test=(
   "${headless[@]}" "${package[@]}"
   libgtest-dev libbenchmark-dev
   # leak checks (with the C library's symbols, which valgrind's checks of its calls need) and
   # the hardening check
   valgrind libc6-dbg binutils
-  # Debian's own checkers of the package, the build log, the licences and the scripts
+  # the Debian package, and Debian's own checkers of it, the build log, the licences and the
+  # scripts
   lintian desktop-file-utils appstream groff-base man-db blhc reuse shellcheck
   # the release tarball
   git xz-utils
@@ -48,11 +50,28 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-# A fresh machine may have empty package lists.
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+updated=
+# apt_get ARGUMENTS...: apt-get, non-interactive, after one update: a fresh machine may have
+# empty package lists.
+apt_get() {
+  [ -n "$updated" ] || "${sudo[@]}" apt-get update -q
+  updated=1
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends "$@"
+}
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  apt_get install "${missing[@]}"
+fi
+
+# The Debian package's build dependencies, read from debian/control.
+if [ "$use" = package ] || [ "$use" = test ] || [ "$use" = install ]; then
+  cd "$(dirname "$(readlink -f "$0")")/.."
+  profiles=()
+  [ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")
+  if ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then
+    echo "Installing the build dependencies of debian/control"
+    apt_get build-dep "${profiles[@]}" ./
+  fi
+fi

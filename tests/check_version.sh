@@ -20,6 +20,9 @@ check "AppStream's newest release is $version" \
   test "$(first_match "$source/app/invalid.holvane.holvane.metainfo.xml" '.*<release version="([0-9.]+)".*')" = "$version"
 check "NEWS.md's newest entry is $version" \
   test "$(first_match "$source/NEWS.md" '^## ([0-9.]+) .*')" = "$version"
-check "the Debian changelog's newest entry is $version" \
-  test "$(first_match "$source/docs/changelog" '^holvane \(([0-9.]+)\).*')" = "$version"
+# The Debian packaging stays out of the release tarball.
+if [ -e "$source/debian/changelog" ]; then
+  check "the Debian changelog's newest entry packages $version" \
+    test "$(first_match "$source/debian/changelog" '^holvane \(([0-9.]+)-[0-9]+\).*')" = "$version"
+fi
 exit "$failed"
