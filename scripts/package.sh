@@ -29,6 +29,6 @@ version=${name#holvane-}
 ln -sf "$name.tar.xz" "$out/holvane_$version.orig.tar.xz"
 rm -rf "${out:?}/$name"
 tar -xJf "$tarball" -C "$out"
-git archive HEAD debian | tar -x -C "$out/$name"
+git archive --prefix=debian/ HEAD:debian | tar -x -C "$out/$name"
 (cd "$out/$name" && dpkg-buildpackage -b --no-sign) >&2
 ls "$out/holvane_$version"-*_"$(dpkg --print-architecture)".deb
