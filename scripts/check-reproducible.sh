@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package of one commit twice, from clones at two paths and at two times,
-# and compares the two bit for bit: scripts/check-reproducible.sh [COMMIT] (default HEAD).
+# Builds the Debian packages of one commit twice, from clones at two paths and at two times,
+# and compares the game's and its debug symbols' bit for bit:
+# scripts/check-reproducible.sh [COMMIT] (default HEAD). Needs the build dependencies
+# (scripts/deps.sh package).
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -11,21 +13,28 @@ commit=$(git rev-parse "${1:-HEAD}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# build NAME: a clone of the commit at its own path, packaged there.
+# build NAME: a clone of the commit at its own path, packaged there without the build-time
+# tests (the suite runs them itself).
 build() {
   git clone -q --no-checkout . "$work/$1"
   git -C "$work/$1" checkout -q "$commit"
-  bash "$work/$1/scripts/package.sh" --installed >"$work/$1.path" 2>"$work/$1.log" || { cat "$work/$1.log"; exit 1; }
+  DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" bash "$work/$1/scripts/package.sh" --installed \
+    "$work/$1/out" >"$work/$1.path" 2>"$work/$1.log" || { cat "$work/$1.log"; exit 1; }
 }
 build first
-# A later second: a time that leaked into the package would now differ.
+# A later second: a time that leaked into the packages would now differ.
 sleep 2
 build second-at-another-path
-first=$(cat "$work/first.path") second=$(cat "$work/second-at-another-path.path")
-sha256sum "$first" "$second" | sed "s#$work/##"
-if cmp "$first" "$second"; then
-  echo "reproducible: the two packages of $commit are identical"
-else
-  echo "NOT reproducible: the two packages of $commit differ"
-  exit 1
-fi
+status=0
+for package in holvane holvane-dbgsym; do
+  first=$(ls "$work"/first/out/"$package"_*.deb)
+  second=$(ls "$work"/second-at-another-path/out/"$package"_*.deb)
+  sha256sum "$first" "$second" | sed "s#$work/##"
+  if cmp "$first" "$second"; then
+    echo "reproducible: the two $package packages of $commit are identical"
+  else
+    echo "NOT reproducible: the two $package packages of $commit differ"
+    status=1
+  fi
+done
+exit $status

@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree and checks it the way Debian does: lintian with
-# no error or warning, a valid desktop entry and AppStream file, a manual page that renders
-# without warnings, and the files and fields a player needs. check_package.sh BUILD_DIR
+# Builds the Debian packages of the checked-out commit with scripts/package.sh (without the
+# build-time tests, which the suite runs itself) and checks them the way Debian does: lintian
+# with no error or warning on the .changes, a valid desktop entry and AppStream file, a manual
+# page that renders without warnings, the debug-symbol package beside the game's, and the files
+# and fields a player needs. check_package.sh SOURCE_DIR OUT_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-build=$1
+source=$1 out=$2
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
-need cpack dpkg-deb lintian desktop-file-validate appstreamcli groff man
-out=$(mktemp -d)
+need git dpkg-buildpackage dh dpkg-deb lintian desktop-file-validate appstreamcli groff man
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
+  { echo "skipped: not a git checkout, so no commit to package"; exit 77; }
+rm -rf "$out"
+mkdir -p "$out"
 trap 'rm -rf "$out"' EXIT
 
-if ! cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1; then
-  cat "$out/cpack.log"
+if ! deb=$(DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" bash "$source/scripts/package.sh" \
+  --installed "$out" 2>"$out/package.log"); then
+  cat "$out/package.log"
   exit 1
 fi
-deb=$(ls "$out"/*.deb)
+changes=${deb%.deb}.changes
 contents=$(dpkg-deb -c "$deb")
 info=$(dpkg-deb -I "$deb")
 grep -E '^ (Package|Version|Maintainer|Section|Depends|Description):' <<<"$info"
 root=$out/root
 dpkg-deb -x "$deb" "$root"
+check "a debug-symbol package beside it" test -s "${deb/holvane_/holvane-dbgsym_}"
 
 # AppStream 1.0 (Debian 13) warns of metadata without a homepage, which the game cannot name
 # until it has a public address: there that one warning is made an info, and lintian's report
@@ -34,7 +41,7 @@ fi
 
 # Debian's own checkers; what they say is shown whether they pass or not.
 lintian_status=0
-lintian --fail-on error,warning --display-info --pedantic "${lintian_options[@]}" "$deb" \
+lintian --fail-on error,warning --display-info --pedantic "${lintian_options[@]}" "$changes" \
   >"$out/lintian.log" 2>&1 || lintian_status=$?
 grep -v '^running with root' "$out/lintian.log" || true
 check "lintian: no error or warning" test "$lintian_status" -eq 0
@@ -54,13 +61,13 @@ lacks() {
 }
 check "no other binary directory" lacks ' ./usr/bin/' "$contents"
 for file in usr/share/man/man6/holvane.6.gz usr/share/doc/holvane/copyright \
-  usr/share/doc/holvane/changelog.gz usr/share/applications/holvane.desktop \
+  usr/share/doc/holvane/changelog.Debian.gz usr/share/applications/holvane.desktop \
   usr/share/icons/hicolor/scalable/apps/holvane.svg usr/share/icons/hicolor/48x48/apps/holvane.png; do
   check "$file" grep -q "^-rw-r--r-- .* ./$file\$" <<<"$contents"
 done
 check "every directory 755" lacks '^d[^ ]* ' "$(grep -v '^drwxr-xr-x ' <<<"$contents")"
 check "stripped" grep -q ', stripped' <(file -L "$root/usr/games/holvane")
-check "a version" grep -Eq '^ Version: [0-9]+\.[0-9]+\.[0-9]+' <<<"$info"
+check "a version" grep -Eq '^ Version: [0-9]+\.[0-9]+\.[0-9]+-[0-9]+$' <<<"$info"
 check "a maintainer with an address" grep -Eq '^ Maintainer: .+ <[^@ ]+@[^@ ]+>$' <<<"$info"
 check "section games" grep -q '^ Section: games$' <<<"$info"
 depends=$(grep '^ Depends:' <<<"$info")
