@@ -8,6 +8,9 @@
 #                              DEB_BUILD_PROFILES), installed by apt-get build-dep
 #   scripts/deps.sh test       everything the tests and benchmarks need
 #   scripts/deps.sh install    what scripts/check-install.sh needs to make a Debian root
+#   scripts/deps.sh debian     what scripts/check-debian.sh needs: sbuild in unshare mode,
+#                              mmdebstrap, autopkgtest, blhc and reprotest with its faketime
+#                              and disorderfs
 # Further package names after the use are installed too.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
@@ -40,7 +43,10 @@ case $use in
   package) packages=("${package[@]}") ;;
   test) packages=("${test[@]}") ;;
   install) packages=("${package[@]}" debootstrap) ;;
-  *) echo "usage: $0 [run|headless|package|test|install] [package...]" >&2; exit 2 ;;
+  debian)
+    packages=("${package[@]}" git xz-utils zstd sbuild mmdebstrap uidmap arch-test autopkgtest
+      blhc reprotest faketime disorderfs diffoscope-minimal) ;;
+  *) echo "usage: $0 [run|headless|package|test|install|debian] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")
 
@@ -66,7 +72,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The Debian package's build dependencies, read from debian/control.
-if [ "$use" = package ] || [ "$use" = test ] || [ "$use" = install ]; then
+if [ "$use" != run ] && [ "$use" != headless ]; then
   cd "$(dirname "$(readlink -f "$0")")/.."
   profiles=()
   [ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Builds and checks Holvane's Debian source package the way Debian's own machines would:
+#   scripts/check-debian.sh [RELEASE...]      default: bookworm trixie
+# As root (or it asks sudo); it downloads base systems, so it is not part of the test command.
+# From the release tarball of the checked-out commit and its debian/, it builds the source
+# package (.dsc), then for each release on amd64, and on trixie for i386 too:
+#   - builds it with sbuild in unshare mode in a clean chroot, the build-time tests running;
+#   - on amd64, builds it once more with the nocheck profile;
+#   - runs lintian on each .changes (source and binaries), failing on an error or warning and
+#     showing the pedantic and info tags (trixie's lintian, which knows the current
+#     Standards-Version, for every release);
+#   - runs blhc on each build log and autopkgtest (unshare backend) on each build's packages;
+# and last runs reprotest on the source package on this machine, varying the build path, the
+# time, the umask, the locale, the time zone and the file order, expecting no difference.
+# The set-up it needs is kept out of the source tree and reported: chroot tarballs and a
+# lintian root in $HOLVANE_DEBIAN_CACHE (default /var/cache/holvane-debian), and a subordinate
+# id range for root in /etc/subuid and /etc/subgid.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
+set -euo pipefail
+self=$(readlink -f "$0")
+[ "$(id -u)" -eq 0 ] || exec sudo "$self" "$@"
+cd "$(dirname "$self")/.."
+releases=("$@")
+[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
+mirror=http://deb.debian.org/debian
+cache=${HOLVANE_DEBIAN_CACHE:-/var/cache/holvane-debian}
+jobs=$(nproc)
+
+bash scripts/deps.sh debian
+work=$(mktemp -d /var/tmp/holvane-check-debian.XXXXXX)
+mounted=()
+cleanup() {
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+mkdir -p "$cache"
+
+echo "== set-up"
+if ! grep -q '^root:' /etc/subuid || ! grep -q '^root:' /etc/subgid; then
+  usermod --add-subuids 200000-265535 --add-subgids 200000-265535 root
+  echo "   made a subordinate id range for root: 200000-265535 (/etc/subuid, /etc/subgid)"
+else
+  echo "   root's subordinate id ranges: $(grep '^root:' /etc/subuid | cut -d: -f2,3 | tr : +)"
+fi
+
+# tarball RELEASE ARCH: the path of a clean buildd chroot, made once with mmdebstrap.
+tarball() {
+  local path=$cache/$1-$2.tar.zst
+  if [ ! -s "$path" ]; then
+    mmdebstrap --quiet --variant=buildd --architectures="$2" "$1" "$path" "$mirror" >&2
+    echo "   made $path ($(du -h "$path" | cut -f1))" >&2
+  fi
+  echo "$path"
+}
+
+# The lintian root: trixie with lintian, for every release's packages.
+judge=$cache/lintian-trixie
+if [ ! -x "$judge/usr/bin/lintian" ]; then
+  rm -rf "$judge"
+  mkdir -p "$judge"
+  tar -xf "$(tarball trixie amd64)" -C "$judge"
+  chroot "$judge" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian' \
+    >"$work/judge.log" 2>&1 || { tail -20 "$work/judge.log"; exit 1; }
+  echo "   made the lintian root $judge"
+fi
+echo "   lintian root $judge: $(chroot "$judge" lintian --version)"
+mount -t proc proc "$judge/proc"
+mounted+=("$judge/proc")
+
+echo "== the source package"
+tarball=$(bash scripts/release.sh HEAD "$work")
+name=$(basename "$tarball" .tar.xz)
+version=${name#holvane-}
+ln -s "$name.tar.xz" "$work/holvane_$version.orig.tar.xz"
+tar -xJf "$tarball" -C "$work"
+git archive --prefix=debian/ HEAD:debian | tar -x -C "$work/$name"
+(cd "$work" && dpkg-source -b "$name") >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
+dsc=$(ls "$work"/holvane_*.dsc)
+echo "   $(basename "$dsc"), from $(basename "$tarball") (sha256 $(sha256sum "$tarball" | cut -c1-16)...)"
+
+# lint CHANGES: trixie's lintian on one .changes and what it names.
+lint() {
+  local dir
+  dir=$(mktemp -d "$judge/tmp/lint.XXXXXX")
+  cp -L "$(dirname "$1")"/holvane* "$dir/"
+  chroot "$judge" lintian --fail-on error,warning --pedantic --display-info --show-overrides \
+    "/tmp/$(basename "$dir")/$(basename "$1")" 2>&1 | grep -v 'running with root' | sed 's/^/   /'
+  local status=${PIPESTATUS[0]}
+  rm -rf "$dir"
+  return "$status"
+}
+
+# suite LOG: the build-time suite's count and time, as CTest reported them.
+suite() {
+  local passed time
+  passed=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
+  time=$(grep -Eo 'Total Test time \(real\) = +[0-9.]+ sec' "$1" | tail -n 1 | tr -s ' ')
+  echo "${passed:-no tests ran}${time:+, $time}"
+}
+
+# build RELEASE ARCH [nocheck]: sbuild in unshare mode; the results in $work/RELEASE-ARCH[-nocheck].
+results=()
+build() {
+  local release=$1 arch=$2 profile=${3:-} chroot out options=()
+  chroot=$(tarball "$release" "$arch")
+  out=$work/$release-$arch${profile:+-$profile}
+  mkdir -p "$out"
+  local label="$release $arch${profile:+ ($profile)}"
+  echo "== $label: sbuild"
+  if [ -n "$profile" ]; then
+    options=(--profiles="$profile")
+    export DEB_BUILD_OPTIONS="$profile parallel=$jobs"
+  else
+    options=(--source)
+    export DEB_BUILD_OPTIONS="parallel=$jobs"
+  fi
+  local began=$SECONDS status=0
+  (cd "$out" && sbuild --chroot-mode=unshare --chroot="$chroot" --dist="$release" \
+    --arch="$arch" --no-run-lintian --no-run-autopkgtest --no-run-piuparts "${options[@]}" \
+    "$dsc") >"$out/sbuild.out" 2>&1 || status=$?
+  unset DEB_BUILD_OPTIONS
+  local log
+  log=$(find "$out" -maxdepth 1 -name "holvane_*_$arch-*.build" | sort | tail -n 1)
+  if [ "$status" -ne 0 ]; then
+    tail -40 "$log" | sed 's/^/   /'
+    results+=("$label: build FAILED")
+    return 1
+  fi
+  echo "   built in $((SECONDS - began)) s: $(find "$out" -maxdepth 1 -name '*.deb' -printf '%f ')"
+  if [ -n "$profile" ]; then
+    if grep -q 'Unpacking libgtest-dev' "$log" || grep -q 'Total Test time' "$log"; then
+      echo "   the tests were built or their dependencies installed despite $profile"
+      results+=("$label: $profile not honoured")
+      return 1
+    fi
+    echo "   no test built and no test-only dependency installed"
+  else
+    echo "   build-time suite: $(suite "$log")"
+  fi
+  local result="$label: built in $((SECONDS - began)) s"
+  [ -n "$profile" ] || result+=", suite $(suite "$log")"
+  echo "== $label: lintian"
+  if lint "$(ls "$out"/holvane_*_"$arch".changes)"; then result+=", lintian clean"; else
+    result+=", lintian FAILED"; status=1; fi
+  echo "== $label: blhc"
+  if blhc --line-numbers "$log" | sed 's/^/   /'; then
+    echo "   blhc: nothing found"
+    result+=", blhc clean"
+  else
+    result+=", blhc FAILED"
+    status=1
+  fi
+  if [ -z "$profile" ]; then
+    echo "== $label: autopkgtest"
+    local summary=$out/autopkgtest.summary
+    autopkgtest --output-dir="$out/autopkgtest" --summary-file="$summary" \
+      "$(ls "$out"/holvane_*_"$arch".changes)" -- unshare --release "$release" --arch "$arch" \
+      --tarball "$chroot" >"$out/autopkgtest.log" 2>&1 || status=$?
+    sed 's/^/   /' "$summary" 2>/dev/null || tail -20 "$out/autopkgtest.log"
+    result+=", autopkgtest: $(tr -s ' ' <"$summary" 2>/dev/null | paste -sd, || echo none)"
+  fi
+  results+=("$result")
+  return "$status"
+}
+
+status=0
+for release in "${releases[@]}"; do
+  build "$release" amd64 || status=1
+  build "$release" amd64 nocheck || status=1
+  if [ "$release" = trixie ]; then build trixie i386 || status=1; fi
+done
+
+echo "== reprotest: the source package built twice here, varied"
+if (cd "$work" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" reprotest \
+  --vary=-user_group,-domain_host,-kernel "$dsc" -- null) >"$work/reprotest.log" 2>&1; then
+  grep -E '^(Reproduction|No differences|[0-9a-f]{64} )' "$work/reprotest.log" | sed 's/^/   /'
+  results+=("reprotest: $(grep -E '^No differences' "$work/reprotest.log" | tail -n 1)")
+else
+  tail -30 "$work/reprotest.log" | sed 's/^/   /'
+  results+=("reprotest: differences or a failed build")
+  status=1
+fi
+
+echo "== summary"
+printf '   %s\n' "${results[@]}"
+exit $status
