@@ -7,6 +7,8 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "control/controls.h"
 #include "game/game_state.h"
 #include "physics/step.h"
@@ -19,6 +21,16 @@ static char kWindowInstance[] = "holvane";
 static char kWindowClass[] = "Holvane";
 // RGBA with alpha, double-buffered, with a depth buffer.
 constexpr unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
+// The core pointer state's bits for the five buttons freeglut reports.
+constexpr unsigned int kAnyButtonMask =
+    Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+// Mouse buttons held, counted from the button callback's presses and releases. freeglut 3.4
+// makes the core state of an XInput 2 motion by reading the event's button mask bytes as one
+// native unsigned int and shifting it, so on a big-endian machine the buttons fall off the top
+// and every drag reaches the passive-motion callback: without the count, mouse look would turn
+// the view while the player drags.
+static int buttonsHeld = 0;
 
 // freeglut sets no WM_CLASS, so docks and task switchers could not match the window to its
 // desktop entry. The window is the current GLX drawable. freeglut has already waited for it to
@@ -75,7 +87,8 @@ void onKeyboard(unsigned char key, int, int) {
     glutPostRedisplay();
 }
 
-void onMouse(int, int, int, int) {
+void onMouse(int, int state, int, int) {
+    buttonsHeld = state == GLUT_DOWN ? buttonsHeld + 1 : std::max(0, buttonsHeld - 1);
     glutPostRedisplay();
 }
 
@@ -83,8 +96,23 @@ void onMotion(int, int) {
     glutPostRedisplay();
 }
 
+// A passive motion while the count says a button is held is a drag. A release that never
+// came (the window unmapped or its grab broken mid-drag) must not leave mouse look off for
+// good, so the server, whose pointer state is right on every machine, is asked first; only
+// while the count is above zero, so plain mouse look makes no round trip.
+static bool dragging() {
+    if (buttonsHeld == 0) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &root, &child, &rootX, &rootY,
+                  &x, &y, &buttons);
+    if (!(buttons & kAnyButtonMask)) buttonsHeld = 0;
+    return buttonsHeld > 0;
+}
+
 void onPassiveMotion(int x, int y) {
-    handleMouseLook(x, y);
+    if (!dragging()) handleMouseLook(x, y);
     glutPostRedisplay();
 }
 

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -242,6 +243,42 @@ TEST_F(Controls, RealPointerMovesTurnAndTiltTheView) {
     EXPECT_TRUE(runPassesUntil([&] { return game.yawDegrees == yaw + 31 - 120; }));
     // Its dy of -120 would tilt past straight up, so the pitch stays.
     EXPECT_EQ(game.pitchDegrees, 20);
+}
+
+// freeglut hands every drag to the passive-motion callback on a big-endian machine. Such a
+// motion, sent through the game's own callback while the real button is held (its press taken
+// in through X), must not turn the view; once the button is up, the same motion does.
+TEST_F(Controls, PassiveMotionWhileAButtonIsHeldIsADrag) {
+    game.lastMouseX = 400;
+    game.lastMouseY = 300;
+    // The turn key after the press is handled after it.
+    pressButton(*window, 1, true);
+    sendKey(*window, "period");
+    ASSERT_TRUE(runPassesUntil([] { return game.yawDegrees == 1; }));
+    onPassiveMotion(430, 320);
+    EXPECT_EQ(game.yawDegrees, 1) << "a drag turned the view";
+    EXPECT_EQ(game.pitchDegrees, 0);
+    EXPECT_EQ(game.lastMouseX, 400);
+    EXPECT_EQ(game.lastMouseY, 300);
+    pressButton(*window, 1, false);
+    sendKey(*window, "period");
+    ASSERT_TRUE(runPassesUntil([] { return game.yawDegrees == 2; }));
+    onPassiveMotion(430, 320);
+    EXPECT_EQ(game.yawDegrees, 32);
+    EXPECT_EQ(game.pitchDegrees, 20);
+}
+
+// A press whose release never comes (the window unmapped or its grab broken mid-drag) leaves
+// mouse look working: the server holds no button, and the next passive motion turns the view.
+TEST_F(Controls, APressWithoutItsReleaseDoesNotStopMouseLook) {
+    game.lastMouseX = 400;
+    game.lastMouseY = 300;
+    onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 400, 300);
+    onPassiveMotion(410, 305);
+    EXPECT_EQ(game.yawDegrees, 10);
+    EXPECT_EQ(game.pitchDegrees, 5);
+    onPassiveMotion(420, 305);
+    EXPECT_EQ(game.yawDegrees, 20);
 }
 
 // A held key walks on for as long as the server repeats it; one event walks one step.
