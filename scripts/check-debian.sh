@@ -80,6 +80,18 @@ git archive --prefix=debian/ HEAD:debian | tar -x -C "$work/$name"
 dsc=$(ls "$work"/holvane_*.dsc)
 echo "   $(basename "$dsc"), from $(basename "$tarball") (sha256 $(sha256sum "$tarball" | cut -c1-16)...)"
 
+# testbed TARBALL DIR: a fresh root for autopkgtest's chroot backend, with what a running
+# system has mounted. (Its unshare backend needs util-linux 2.39's --map-auto: 2.38's takes the
+# first subordinate range in /etc/subuid, whoever's it is.)
+testbed() {
+  mkdir -p "$2"
+  tar -xf "$1" -C "$2"
+  cp /etc/resolv.conf "$2/etc/"
+  mount -t proc proc "$2/proc" && mounted+=("$2/proc")
+  mount --bind /dev "$2/dev" && mounted+=("$2/dev")
+  mount --bind /dev/pts "$2/dev/pts" && mounted+=("$2/dev/pts")
+}
+
 # lint CHANGES: trixie's lintian on one .changes and what it names.
 lint() {
   local dir
@@ -117,7 +129,9 @@ build() {
     export DEB_BUILD_OPTIONS="parallel=$jobs"
   fi
   local began=$SECONDS status=0
-  (cd "$out" && sbuild --chroot-mode=unshare --chroot="$chroot" --dist="$release" \
+  # The chroot is the release's; the distribution is the changelog's, which the .changes must
+  # name.
+  (cd "$out" && sbuild --chroot-mode=unshare --chroot="$chroot" --dist=unstable \
     --arch="$arch" --no-run-lintian --no-run-autopkgtest --no-run-piuparts "${options[@]}" \
     "$dsc") >"$out/sbuild.out" 2>&1 || status=$?
   unset DEB_BUILD_OPTIONS
@@ -155,9 +169,10 @@ build() {
   if [ -z "$profile" ]; then
     echo "== $label: autopkgtest"
     local summary=$out/autopkgtest.summary
+    testbed "$chroot" "$out/testbed"
     autopkgtest --output-dir="$out/autopkgtest" --summary-file="$summary" \
-      "$(ls "$out"/holvane_*_"$arch".changes)" -- unshare --release "$release" --arch "$arch" \
-      --tarball "$chroot" >"$out/autopkgtest.log" 2>&1 || status=$?
+      "$(ls "$out"/holvane_*_"$arch".changes)" -- chroot "$out/testbed" \
+      >"$out/autopkgtest.log" 2>&1 || status=$?
     sed 's/^/   /' "$summary" 2>/dev/null || tail -20 "$out/autopkgtest.log"
     result+=", autopkgtest: $(tr -s ' ' <"$summary" 2>/dev/null | paste -sd, || echo none)"
   fi

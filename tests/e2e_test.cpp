@@ -418,13 +418,13 @@ TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";
     const std::string log = tempPath("valgrind");
     startServer();
-    run = startGame(server, {},
-                    {"valgrind", "--leak-check=full", "--show-leak-kinds=" HOLVANE_LEAK_KINDS,
-                     "--errors-for-leak-kinds=" HOLVANE_LEAK_KINDS,
-                     "--error-exitcode=" + std::to_string(kValgrindErrorStatus),
-                     "--keep-debuginfo=yes",
-                     "--suppressions=" HOLVANE_SOURCE_DIR "/tests/valgrind-platform.supp",
-                     "--log-file=" + log});
+    run = startGame(
+        server, {},
+        {"valgrind", "--leak-check=full", "--show-leak-kinds=" HOLVANE_LEAK_KINDS,
+         "--errors-for-leak-kinds=" HOLVANE_LEAK_KINDS,
+         "--error-exitcode=" + std::to_string(kValgrindErrorStatus), "--keep-debuginfo=yes",
+         "--suppressions=" HOLVANE_SOURCE_DIR "/tests/valgrind-platform.supp",
+         "--log-file=" + log});
     ASSERT_TRUE(findWindow(run.client, "Holvane", kValgrindSeconds, run.pid));
     // Leave from the main loop, once it draws, not from the window's set-up.
     ASSERT_TRUE(waitUntil([&] { return frameDrawn(run.client); }, kValgrindSeconds, kShotSeconds));

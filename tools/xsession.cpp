@@ -134,8 +134,7 @@ static void redirect(int fd, const char* path, int flags) {
 }
 
 pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
-            const std::string& errPath, const std::vector<std::string>& environment,
-            int keepFd) {
+            const std::string& errPath, const std::vector<std::string>& environment, int keepFd) {
     std::vector<std::string> args = argv, env = environmentWith(environment);
     const std::string program = inPath(args.at(0));
     const std::string out = outPath.empty() ? "/dev/null" : outPath;
@@ -266,7 +265,6 @@ void disconnectX(XClient& client) {
     client.x = nullptr;
     client.window = 0;
 }
-
 
 static Window viewableWindowTitled(Display* x, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
@@ -548,8 +546,8 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     std::vector<std::string> command = wrapper;
     command.push_back(gameBinary());
     command.insert(command.end(), args.begin(), args.end());
-    std::vector<std::string> environment = {
-        server.display.empty() ? "DISPLAY" : "DISPLAY=" + server.display};
+    std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
+                                                                   : "DISPLAY=" + server.display};
     if (!std::getenv("ASAN_OPTIONS"))
         environment.push_back(std::string("ASAN_OPTIONS=") + kSanitizerOptions);
     run.pid = spawn(command, run.stdoutPath, run.stderrPath, environment);
