@@ -11,6 +11,8 @@
 #   scripts/deps.sh debian     what scripts/check-debian.sh needs: sbuild in unshare mode,
 #                              mmdebstrap, autopkgtest, blhc and reprotest with its faketime
 #                              and disorderfs
+#   scripts/deps.sh arch       what scripts/check-arch.sh needs: sbuild, mmdebstrap and
+#                              qemu-user with binfmt_misc
 # Further package names after the use are installed too.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
@@ -46,7 +48,10 @@ case $use in
   debian)
     packages=("${package[@]}" git xz-utils zstd sbuild mmdebstrap uidmap arch-test autopkgtest
       blhc reprotest faketime disorderfs diffoscope-minimal) ;;
-  *) echo "usage: $0 [run|headless|package|test|install|debian] [package...]" >&2; exit 2 ;;
+  arch)
+    packages=(dpkg-dev git xz-utils zstd sbuild mmdebstrap uidmap arch-test qemu-user-static
+      binfmt-support) ;;
+  *) echo "usage: $0 [run|headless|package|test|install|debian|arch] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")
 
@@ -72,7 +77,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The Debian package's build dependencies, read from debian/control.
-if [ "$use" != run ] && [ "$use" != headless ]; then
+if [ "$use" != run ] && [ "$use" != headless ] && [ "$use" != arch ]; then
   cd "$(dirname "$(readlink -f "$0")")/.."
   profiles=()
   [ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")

@@ -5,7 +5,10 @@
 # SPDX-License-Identifier: MIT
 set -euo pipefail
 kinds=$1 binary=$2
-# Exit 77 (CTest's skip) without valgrind.
-command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 77; }
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+need valgrind
+emulated=$(emulation)
+[ -z "$emulated" ] || { echo "skipped: $emulated: valgrind cannot run under emulation"; exit 77; }
 exec valgrind --leak-check=full --show-leak-kinds="$kinds" --errors-for-leak-kinds="$kinds" \
   --error-exitcode=99 "$binary"

@@ -24,6 +24,19 @@ empty() {
   [ -z "$1" ] || { echo "$1"; return 1; }
 }
 
+# emulation: why this shell runs under emulation (qemu-user: its uname is its own
+# architecture, the kernel's is the host's), or nothing when it runs natively; a 32-bit
+# userland on its 64-bit kernel runs natively.
+emulation() {
+  local kernel machine
+  kernel=$(cat /proc/sys/kernel/arch 2>/dev/null || true)
+  machine=$(uname -m)
+  case $kernel/$machine in
+    / | x86_64/i?86 | aarch64/arm*) ;;
+    *) [ "$kernel" = "$machine" ] || echo "$machine emulated on an $kernel kernel" ;;
+  esac
+}
+
 need() {
   local tool
   for tool in "$@"; do

@@ -371,6 +371,8 @@ constexpr long kMaxGrowthKilobytes = 1024;
 
 TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory grows";
+    const std::string emulated = emulation();
+    if (!emulated.empty()) GTEST_SKIP() << emulated << ": the emulator's own memory grows";
     start();
     const char* keys[] = {"w", "s", "a", "d", "comma", "period", "f", "v"};
     const auto began = std::chrono::steady_clock::now();
@@ -415,6 +417,8 @@ static bool frameDrawn(const XClient& client) {
 
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (kSanitized) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
+    const std::string emulated = emulation();
+    if (!emulated.empty()) GTEST_SKIP() << emulated << ": valgrind cannot run under emulation";
     if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";
     const std::string log = tempPath("valgrind");
     startServer();
