@@ -70,14 +70,8 @@ mount -t proc proc "$judge/proc"
 mounted+=("$judge/proc")
 
 echo "== the source package"
-tarball=$(bash scripts/release.sh HEAD "$work")
-name=$(basename "$tarball" .tar.xz)
-version=${name#holvane-}
-ln -s "$name.tar.xz" "$work/holvane_$version.orig.tar.xz"
-tar -xJf "$tarball" -C "$work"
-git archive --prefix=debian/ HEAD:debian | tar -x -C "$work/$name"
-(cd "$work" && dpkg-source -b "$name") >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
-dsc=$(ls "$work"/holvane_*.dsc)
+dsc=$(bash scripts/source-package.sh "$work" 2>"$work/source.log") || { cat "$work/source.log"; exit 1; }
+tarball=$(find "$work" -maxdepth 1 -name 'holvane-*.tar.xz')
 echo "   $(basename "$dsc"), from $(basename "$tarball") (sha256 $(sha256sum "$tarball" | cut -c1-16)...)"
 
 # testbed TARBALL DIR: a fresh root for autopkgtest's chroot backend, with what a running
