@@ -55,13 +55,13 @@ tarball() {
   echo "$path"
 }
 
-# The lintian root: trixie with lintian, for every release's packages.
+# The lintian root: trixie with lintian and appstreamcli, for every release's packages.
 judge=$cache/lintian-trixie
-if [ ! -x "$judge/usr/bin/lintian" ]; then
+if [ ! -x "$judge/usr/bin/lintian" ] || [ ! -x "$judge/usr/bin/appstreamcli" ]; then
   rm -rf "$judge"
   mkdir -p "$judge"
   tar -xf "$(tarball trixie amd64)" -C "$judge"
-  chroot "$judge" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian' \
+  chroot "$judge" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian appstream' \
     >"$work/judge.log" 2>&1 || { tail -20 "$work/judge.log"; exit 1; }
   echo "   made the lintian root $judge"
 fi
@@ -86,14 +86,22 @@ testbed() {
   mount --bind /dev/pts "$2/dev/pts" && mounted+=("$2/dev/pts")
 }
 
-# lint CHANGES: trixie's lintian on one .changes and what it names.
+# lint CHANGES: trixie's lintian on one .changes and what it names. Its AppStream check fails
+# on the warning that the metadata name no homepage, which the game has none of until it has a
+# public address: that tag is left to appstreamcli itself, run on the package's metadata with
+# only that warning made an info, so anything else it finds still fails.
 lint() {
-  local dir
+  local dir status=0
   dir=$(mktemp -d "$judge/tmp/lint.XXXXXX")
   cp -L "$(dirname "$1")"/holvane* "$dir/"
   chroot "$judge" lintian --fail-on error,warning --pedantic --display-info --show-overrides \
-    "/tmp/$(basename "$dir")/$(basename "$1")" 2>&1 | grep -v 'running with root' | sed 's/^/   /'
-  local status=${PIPESTATUS[0]}
+    --suppress-tags appstream-metadata-validation-failed "/tmp/$(basename "$dir")/$(basename "$1")" \
+    >"$dir/lintian.log" 2>&1 || status=$?
+  grep -v 'running with root' "$dir/lintian.log" | sed 's/^/   /' || true
+  dpkg-deb -x "$(find "$dir" -name 'holvane_*.deb' | head -n 1)" "$dir/root"
+  chroot "$judge" appstreamcli validate --no-net --override=url-homepage-missing=info \
+    "/tmp/$(basename "$dir")/root/usr/share/metainfo/invalid.holvane.holvane.metainfo.xml" \
+    2>&1 | sed 's/^/   appstreamcli: /' || status=1
   rm -rf "$dir"
   return "$status"
 }
