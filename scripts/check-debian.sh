@@ -84,6 +84,8 @@ testbed() {
   mount -t proc proc "$2/proc" && mounted+=("$2/proc")
   mount --bind /dev "$2/dev" && mounted+=("$2/dev")
   mount --bind /dev/pts "$2/dev/pts" && mounted+=("$2/dev/pts")
+  # mmdebstrap leaves no package lists, and autopkgtest installs what the tests depend on.
+  chroot "$2" apt-get update -q >"$2.apt.log" 2>&1 || { tail -20 "$2.apt.log"; return 1; }
 }
 
 # lint CHANGES: trixie's lintian on one .changes and what it names. Its AppStream check fails
@@ -171,7 +173,7 @@ build() {
   if [ -z "$profile" ]; then
     echo "== $label: autopkgtest"
     local summary=$out/autopkgtest.summary
-    testbed "$chroot" "$out/testbed"
+    testbed "$chroot" "$out/testbed" || status=1
     autopkgtest --output-dir="$out/autopkgtest" --summary-file="$summary" \
       "$(ls "$out"/holvane_*_"$arch".changes)" -- chroot "$out/testbed" \
       >"$out/autopkgtest.log" 2>&1 || status=$?
