@@ -8,8 +8,8 @@
 # It leaves the host as it found it: no host package is installed for a foreign architecture,
 # the binfmt entries and the binfmt_misc mount it made are removed, and the host's package
 # set is compared before and after. Last it prints a table: built, tests passed, failed and
-# skipped, and the time, for each architecture. The chroot tarballs stay in
-# $HOLVANE_DEBIAN_CACHE (default /var/cache/holvane-debian).
+# skipped, and the time, for each architecture. The chroot tarballs and the last build log of
+# each architecture stay in $HOLVANE_DEBIAN_CACHE (default /var/cache/holvane-debian).
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -80,9 +80,9 @@ git archive --prefix=debian/ HEAD:debian | tar -x -C "$work/$name"
 dsc=$(ls "$work"/holvane_*.dsc)
 echo "   $(basename "$dsc")"
 
-# count LOG WORD: CTest's count of tests that ended so ("Passed", "Failed", "Skipped").
+# count LOG REGEX: how many of CTest's result lines end so.
 count() {
-  grep -Ec "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* (\*\*\*)?$2" "$1" || true
+  grep -Ec "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*($2) +[0-9.]+ sec" "$1" || true
 }
 
 rows=()
@@ -107,9 +107,18 @@ for arch in "${arches[@]}"; do
   fi
   log=$(find "$out" -maxdepth 1 -name "holvane_*_$arch-*.build" | sort | tail -n 1)
   [ -n "$log" ] || log=$out/sbuild.out
-  passed=$(count "$log" Passed) failed=$(count "$log" Failed) skipped=$(count "$log" "Not Run|Skipped")
+  passed=$(count "$log" ' Passed') skipped=$(count "$log" '\*\*\*Skipped')
+  failed=$(count "$log" '\*\*\*(Failed|Timeout|Exception)')
   [ "$failed" -eq 0 ] || status=1
-  [ "$built" = yes ] || grep -E 'Test +#[0-9]+: .*\*\*\*' "$log" | sed 's/^/   /' || tail -30 "$log"
+  cp "$log" "$cache/holvane-$arch.build"
+  if [ "$built" != yes ]; then
+    # What each failed test printed, or the end of the log when the build itself failed.
+    numbers=$(grep -Eo 'Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$log" |
+      sed -E 's/Test +#([0-9]+):.*/\1/' || true)
+    for number in $numbers; do grep -E "^$number: " "$log" | tail -40 | sed 's/^/   /'; done
+    [ -n "$numbers" ] || tail -30 "$log" | sed 's/^/   /'
+    echo "   the whole log: $cache/holvane-$arch.build"
+  fi
   echo "   $(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)"
   # The reasons the skipped tests gave.
   grep -E '^[0-9]+: .*(SKIPPED|skipped:)' "$log" | sed -E 's/^[0-9]+: */   /' | sort -u || true
