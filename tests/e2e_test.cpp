@@ -18,9 +18,10 @@
 
 using namespace xsession;
 
-// Time limits, seconds.
-constexpr double kWindowSeconds = 20.0;
-constexpr double kExitSeconds = 10.0;
+// Time limits, seconds: a game that hangs fails at the limit, and one that works needs far
+// less, even under emulation on a loaded machine, where starting and ending take seconds.
+constexpr double kWindowSeconds = 60.0;
+constexpr double kExitSeconds = 60.0;
 // How soon after the window is first seen its WM_CLASS must be there, seconds.
 constexpr double kClassSeconds = 1.0;
 // Between two looks at the pointer, and between two screenshots, seconds.
