@@ -9,8 +9,9 @@ out=$(cd "$1" && pwd)
 cd "$(dirname "$(readlink -f "$0")")/.."
 tarball=$(bash scripts/release.sh HEAD "$out")
 name=$(basename "$tarball" .tar.xz)
-# The upstream tarball under the name dpkg-source looks for, and the tree made from it.
-ln -sf "$name.tar.xz" "$out/holvane_${name#holvane-}.orig.tar.xz"
+# The upstream tarball under the name dpkg-source looks for (a copy, so that tools that copy
+# the source package, reprotest among them, take the tarball along), and the tree made from it.
+cp "$tarball" "$out/holvane_${name#holvane-}.orig.tar.xz"
 rm -rf "${out:?}/$name"
 tar -xJf "$tarball" -C "$out"
 # The commit's debian tree: the release tarball's export-ignore leaves debian/ out of it.
