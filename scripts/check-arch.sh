@@ -91,7 +91,12 @@ for arch in "${arches[@]}"; do
   chroot=$cache/trixie-$arch.tar.zst
   if [ ! -s "$chroot" ]; then
     echo "== $arch: a clean trixie chroot"
-    mmdebstrap --quiet --variant=buildd --architectures="$arch" trixie "$chroot" "$mirror"
+    if ! mmdebstrap --quiet --variant=buildd --architectures="$arch" trixie "$chroot" "$mirror"; then
+      rm -f "$chroot"
+      rows+=("$(printf '| %-7s | %-5s | %6s | %6s | %7s | %8s |' "$arch" no - - - -)")
+      status=1
+      continue
+    fi
     echo "   made $chroot ($(du -h "$chroot" | cut -f1))"
   fi
   echo "== $arch: sbuild under emulation, the build-time tests running"
@@ -121,7 +126,8 @@ for arch in "${arches[@]}"; do
   fi
   echo "   $(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)"
   # The reasons the skipped tests gave.
-  grep -E '^[0-9]+: .*(SKIPPED|skipped:)' "$log" | sed -E 's/^[0-9]+: */   /' | sort -u || true
+  grep -E '^[0-9]+: .*(emulated on an|skipped:)' "$log" | sed -E 's/^[0-9]+: *(skipped: )?/   skipped: /' |
+    sort -u || true
   rows+=("$(printf '| %-7s | %-5s | %6s | %6s | %7s | %6s s |' "$arch" "$built" "$passed" \
     "$failed" "$skipped" "$((SECONDS - began))")")
 done
