@@ -91,8 +91,11 @@ for arch in "${arches[@]}"; do
   chroot=$cache/trixie-$arch.tar.zst
   if [ ! -s "$chroot" ]; then
     echo "== $arch: a clean trixie chroot"
-    if ! mmdebstrap --quiet --variant=buildd --architectures="$arch" trixie "$chroot" "$mirror"; then
-      rm -f "$chroot"
+    # Made under another name first, so that a run that fails leaves no broken chroot behind.
+    if ! mmdebstrap --quiet --variant=buildd --architectures="$arch" trixie \
+      "${chroot%.tar.zst}.part.tar.zst" "$mirror" ||
+      ! mv "${chroot%.tar.zst}.part.tar.zst" "$chroot"; then
+      rm -f "${chroot%.tar.zst}.part.tar.zst"
       rows+=("$(printf '| %-7s | %-5s | %6s | %6s | %7s | %8s |' "$arch" no - - - -)")
       status=1
       continue
