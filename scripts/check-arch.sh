@@ -2,7 +2,8 @@
 # Builds Holvane's Debian source package for other architectures and runs its build-time
 # suite there under emulation: scripts/check-arch.sh [ARCH...]   default: arm64 s390x
 # As root (or it asks sudo); it downloads base systems, so it is not part of the test command.
-# For each architecture it makes a clean trixie chroot of that architecture (mmdebstrap), in
+# For each architecture it makes a clean trixie chroot of that architecture (mmdebstrap; bookworm
+# when the archive cannot give trixie's packages for it), in
 # which everything, the compiler, Xvfb and Mesa included, runs under qemu-user through
 # binfmt_misc, and builds the package there with sbuild in unshare mode, the tests running.
 # It leaves the host as it found it: no host package is installed for a foreign architecture,
@@ -87,22 +88,38 @@ count() {
 
 rows=()
 status=0
-for arch in "${arches[@]}"; do
-  chroot=$cache/trixie-$arch.tar.zst
-  if [ ! -s "$chroot" ]; then
-    echo "== $arch: a clean trixie chroot"
-    # Made under another name first, so that a run that fails leaves no broken chroot behind.
-    if ! mmdebstrap --quiet --variant=buildd --architectures="$arch" trixie \
-      "${chroot%.tar.zst}.part.tar.zst" "$mirror" ||
-      ! mv "${chroot%.tar.zst}.part.tar.zst" "$chroot"; then
-      rm -f "${chroot%.tar.zst}.part.tar.zst"
-      rows+=("$(printf '| %-7s | %-5s | %6s | %6s | %7s | %8s |' "$arch" no - - - -)")
-      status=1
-      continue
+# chroot_for ARCH: a clean chroot tarball of the architecture, trixie's or, when the archive
+# cannot give trixie's packages for it (a mirror behind on one architecture), bookworm's.
+# Made under another name first, so that a run that fails leaves no broken chroot behind.
+chroot_for() {
+  local release path
+  for release in trixie bookworm; do
+    path=$cache/$release-$1.tar.zst
+    if [ ! -s "$path" ]; then
+      echo "== $1: a clean $release chroot" >&2
+      if ! mmdebstrap --quiet --variant=buildd --architectures="$1" "$release" \
+        "${path%.tar.zst}.part.tar.zst" "$mirror" >&2 ||
+        ! mv "${path%.tar.zst}.part.tar.zst" "$path"; then
+        rm -f "${path%.tar.zst}.part.tar.zst"
+        echo "   no $release chroot for $1" >&2
+        continue
+      fi
+      echo "   made $path ($(du -h "$path" | cut -f1))" >&2
     fi
-    echo "   made $chroot ($(du -h "$chroot" | cut -f1))"
+    echo "$path"
+    return 0
+  done
+  return 1
+}
+
+for arch in "${arches[@]}"; do
+  if ! chroot=$(chroot_for "$arch"); then
+    rows+=("$(printf '| %-16s | %-5s | %6s | %6s | %7s | %8s |' "$arch" no - - - -)")
+    status=1
+    continue
   fi
-  echo "== $arch: sbuild under emulation, the build-time tests running"
+  release=$(basename "$chroot" "-$arch.tar.zst")
+  echo "== $arch ($release): sbuild under emulation, the build-time tests running"
   out=$work/$arch
   mkdir -p "$out"
   began=$SECONDS built=no
@@ -131,8 +148,8 @@ for arch in "${arches[@]}"; do
   # The reasons the skipped tests gave.
   grep -E '^[0-9]+: .*(emulated on an|skipped:)' "$log" | sed -E 's/^[0-9]+: *(skipped: )?/   skipped: /' |
     sort -u || true
-  rows+=("$(printf '| %-7s | %-5s | %6s | %6s | %7s | %6s s |' "$arch" "$built" "$passed" \
-    "$failed" "$skipped" "$((SECONDS - began))")")
+  rows+=("$(printf '| %-16s | %-5s | %6s | %6s | %7s | %6s s |' "$arch ($release)" "$built" \
+    "$passed" "$failed" "$skipped" "$((SECONDS - began))")")
 done
 
 echo "== the host"
@@ -145,7 +162,7 @@ else
 fi
 
 echo "== summary"
-printf '| %-7s | %-5s | %6s | %6s | %7s | %8s |\n' arch built passed failed skipped time
-echo "|---------|-------|--------|--------|---------|----------|"
+printf '| %-16s | %-5s | %6s | %6s | %7s | %8s |\n' arch built passed failed skipped time
+echo "|------------------|-------|--------|--------|---------|----------|"
 printf '%s\n' "${rows[@]}"
 exit $status
