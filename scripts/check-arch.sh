@@ -72,13 +72,7 @@ if ! grep -q '^root:' /etc/subuid || ! grep -q '^root:' /etc/subgid; then
 fi
 
 echo "== the source package"
-tarball=$(bash scripts/release.sh HEAD "$work")
-name=$(basename "$tarball" .tar.xz)
-ln -s "$name.tar.xz" "$work/holvane_${name#holvane-}.orig.tar.xz"
-tar -xJf "$tarball" -C "$work"
-git archive --prefix=debian/ HEAD:debian | tar -x -C "$work/$name"
-(cd "$work" && dpkg-source -b "$name") >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
-dsc=$(ls "$work"/holvane_*.dsc)
+dsc=$(bash scripts/source-package.sh "$work" 2>"$work/source.log") || { cat "$work/source.log"; exit 1; }
 echo "   $(basename "$dsc")"
 
 # count LOG REGEX: how many of CTest's result lines end so.
