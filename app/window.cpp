@@ -98,16 +98,19 @@ void onMotion(int, int) {
 
 // A passive motion while the count says a button is held is a drag. A release that never
 // came (the window unmapped or its grab broken mid-drag) must not leave mouse look off for
-// good, so the server, whose pointer state is right on every machine, is asked first; only
-// while the count is above zero, so plain mouse look makes no round trip.
+// good, so the server, whose pointer state is right on every machine, is asked; only while the
+// count is above zero, so plain mouse look makes no round trip. The server's answer is newer
+// than the motion: it sends its reply after every event it sent before it, so a release it has
+// seen is queued here by then, and the count is reset only when nothing is left to take in.
 static bool dragging() {
     if (buttonsHeld == 0) return false;
+    Display* display = glXGetCurrentDisplay();
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int buttons = 0;
-    XQueryPointer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &root, &child, &rootX, &rootY,
-                  &x, &y, &buttons);
-    if (!(buttons & kAnyButtonMask)) buttonsHeld = 0;
+    XQueryPointer(display, glXGetCurrentDrawable(), &root, &child, &rootX, &rootY, &x, &y,
+                  &buttons);
+    if (!(buttons & kAnyButtonMask) && XEventsQueued(display, QueuedAlready) == 0) buttonsHeld = 0;
     return buttonsHeld > 0;
 }
 

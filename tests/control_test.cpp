@@ -260,7 +260,11 @@ TEST_F(Controls, PassiveMotionWhileAButtonIsHeldIsADrag) {
     EXPECT_EQ(game.pitchDegrees, 0);
     EXPECT_EQ(game.lastMouseX, 400);
     EXPECT_EQ(game.lastMouseY, 300);
+    // Released at the server but the release not yet taken in, as when a drag's motions and
+    // its release wait in the queue: the motion before the release is still the drag's.
     pressButton(*window, 1, false);
+    onPassiveMotion(430, 320);
+    EXPECT_EQ(game.yawDegrees, 1) << "a motion taken in before the release turned the view";
     sendKey(*window, "period");
     ASSERT_TRUE(runPassesUntil([] { return game.yawDegrees == 2; }));
     onPassiveMotion(430, 320);

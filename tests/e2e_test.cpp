@@ -192,9 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, WithoutDisplay,
 
 // ---- The picture, probed at pixels computed from the camera and the projection.
 
-// Seconds the ball, dropped from 50, may take to come to rest: about 200 steps, at well over
-// 100 steps a second on a machine that is not loaded.
-constexpr double kRestSeconds = 30.0;
+// Seconds the ball, dropped from 50, may take to come to rest: about 200 steps, a few seconds
+// on a machine that is not loaded, up to a minute under emulation.
+constexpr double kRestSeconds = 120.0;
 // Seconds for queued key events to reach the picture.
 constexpr double kKeySeconds = 0.5;
 
