@@ -34,7 +34,10 @@ check "unpacks to holvane-$version/" tar -xJf "$work/first/holvane-$version.tar.
 tree=$work/unpacked/holvane-$version
 check "no .git in it" test ! -e "$tree/.git"
 check "no git repository above it" not_in_git "$tree"
-check "configures outside git" cmake -S "$tree" -B "$tree/build" -DHOLVANE_WERROR=ON
+# Built as a distribution would, with its own optimisation and no debug information: the
+# suite's own trees already build with warnings as errors and -g3.
+check "configures outside git" cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_CXX_FLAGS=-O2
 check "builds outside git" cmake --build "$tree/build" -j"$(nproc)"
 check "passes ctest -LE packaging outside git" \
   ctest --test-dir "$tree/build" -LE packaging -j"$(nproc)" --output-on-failure
