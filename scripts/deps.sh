@@ -13,6 +13,10 @@
 #                              and disorderfs
 #   scripts/deps.sh arch       what scripts/check-arch.sh needs: sbuild, mmdebstrap and
 #                              qemu-user with binfmt_misc
+#   scripts/deps.sh windows    the Windows build and its tests: MinGW-w64, Wine, NSIS, a
+#                              private X server and window manager, and the Debian source
+#                              packages of freeglut and Bullet, the versions the native build
+#                              uses, unpacked in build-windows/sources ($HOLVANE_WINDOWS_SOURCES)
 # Further package names after the use are installed too.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
@@ -51,7 +55,14 @@ case $use in
   arch)
     packages=(dpkg-dev git xz-utils zstd sbuild mmdebstrap uidmap arch-test qemu-user-static
       binfmt-support) ;;
-  *) echo "usage: $0 [run|headless|package|test|install|debian|arch] [package...]" >&2; exit 2 ;;
+  windows)
+    # The native libraries' -dev packages name the source versions; the end-to-end harness is
+    # native, so it needs the test build's packages too. The 64-bit Wine alone: the game and
+    # its installer are 64-bit. openbox closes windows the way a desktop does, and zip and
+    # ImageMagick make the release zip and the exe's icon.
+    packages=("${test[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+      nsis openbox zip imagemagick librsvg2-bin dpkg-dev) ;;
+  *) echo "usage: $0 [run|headless|package|test|install|debian|arch|windows] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")
 
@@ -84,5 +95,40 @@ if [ "$use" != run ] && [ "$use" != headless ] && [ "$use" != arch ]; then
   if ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then
     echo "Installing the build dependencies of debian/control"
     apt_get build-dep "${profiles[@]}" ./
+  fi
+fi
+
+# The Windows build's libraries: the Debian sources of the versions built natively, fetched
+# through apt with a private source list made from the machine's own (its deb lines as deb-src)
+# and private lists and cache, so the system's apt configuration stays as it is.
+if [ "$use" = windows ]; then
+  top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+  sources=${HOLVANE_WINDOWS_SOURCES:-$top/build-windows/sources}
+  wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}\n' libbullet-dev freeglut3-dev |
+    sort -u)
+  if [ "$(cat "$sources/versions" 2>/dev/null)" != "$wanted" ]; then
+    echo "Fetching the Debian sources of $(echo "$wanted" | tr '\n' ' ')"
+    apt_dir=$(mktemp -d)
+    trap 'rm -rf "$apt_dir"' EXIT
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list 2>/dev/null >"$apt_dir/sources.list" || true
+    for f in /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >>"$apt_dir/sources.list"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/parts/$(basename "$f")"
+    done
+    private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+      -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1"
+      -o "APT::Sandbox::User=$(id -un)")
+    apt-get -q "${private[@]}" update >"$apt_dir/update.log" 2>&1 ||
+      { cat "$apt_dir/update.log"; exit 1; }
+    rm -rf "$sources.part"
+    mkdir -p "$sources.part"
+    # shellcheck disable=SC2086 # one word a package
+    (cd "$sources.part" && apt-get -q "${private[@]}" source $wanted)
+    echo "$wanted" >"$sources.part/versions"
+    rm -rf "$sources"
+    mv "$sources.part" "$sources"
   fi
 fi

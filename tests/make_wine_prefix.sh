@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Makes a new Wine prefix for the Windows cases: make_wine_prefix.sh DIR. Whatever was there is
+# removed first, so every run of the suite starts from a prefix of its own. No display: Wine
+# makes its prefix without one, and shows nothing.
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
+set -euo pipefail
+prefix=$1
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+need wine wineboot wineserver
+rm -rf "$prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+unset DISPLAY
+wineboot --init
+# wineboot returns before the prefix is written out; the server ends when it is.
+wineserver --wait
+test -f "$prefix/system.reg"
+echo "ok:      a Wine prefix in $prefix ($(wine --version))"
