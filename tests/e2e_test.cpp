@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
+#include "game/layout.h"
+#include "platform.h"
 #include "test_support.h"
 #include "xsession.h"
 
@@ -28,8 +31,21 @@ constexpr double kClassSeconds = 1.0;
 constexpr double kPollSeconds = 0.05;
 constexpr double kShotSeconds = 0.1;
 
+// The platform the game under test was built for.
+static const GamePlatform& kPlatform = gamePlatform();
+
+// The text with each line ended the platform's way.
+static std::string withLineEnds(const std::string& text) {
+    std::string ended;
+    for (const char c : text)
+        ended += c == '\n' ? std::string(kPlatform.lineEnd) : std::string(1, c);
+    return ended;
+}
+
 // The seventeen console lines, as check-install.sh also expects them of the installed game.
-static const std::string kConsole = readFile(HOLVANE_SOURCE_DIR "/tests/console.txt");
+static const std::string kConsole = withLineEnds(readFile(HOLVANE_SOURCE_DIR "/tests/console.txt"));
+// What the game writes on standard error when all is well.
+static const std::string kQuietError = kPlatform.displayWarning(gameBinary());
 
 // One private server and one run of the game in it; both end with the test.
 class RunningGame : public testing::Test {
@@ -41,6 +57,7 @@ class RunningGame : public testing::Test {
     void startServer(ScreenSize screen = kDefaultScreen) {
         server = startXServer(screen);
         ASSERT_GT(server.pid, 0) << "Xvfb did not start";
+        if (kPlatform.windowManager) startWindowManager(server);
     }
     // The game in the server, returning as soon as its window is first seen.
     void launch(const std::vector<std::string>& args = {}) {
@@ -81,7 +98,7 @@ TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow)
         leave();
         ASSERT_EQ(waitForExit(run, kExitSeconds), 0);
         ASSERT_EQ(readFile(run.stdoutPath), kConsole);
-        ASSERT_EQ(readFile(run.stderrPath), "");
+        ASSERT_EQ(readFile(run.stderrPath), kQuietError);
         endGame(run);
         stopXServer(server);
     }
@@ -96,6 +113,10 @@ struct Placement {
     std::vector<std::string> args;
 };
 
+// Pixels: the most a window frame's side border and its top (title bar and border) may take.
+constexpr int kMaxFrameBorder = 16;
+constexpr int kMaxTitleBar = 64;
+
 class WindowPlacement : public RunningGame, public testing::WithParamInterface<Placement> {};
 
 TEST_P(WindowPlacement, IsTitledHolvaneAndKeepsItsSize) {
@@ -103,12 +124,30 @@ TEST_P(WindowPlacement, IsTitledHolvaneAndKeepsItsSize) {
     start(c.screen, c.args);
     EXPECT_EQ(windowTitle(run.client), "Holvane");
     const Geometry g = windowGeometry(run.client);
-    EXPECT_EQ(g.width, 800);
-    EXPECT_EQ(g.height, 600);
+    const bool room = c.screen.width >= 800 && c.screen.height >= 600;
+    if (room || !kPlatform.fitsWindowToScreen) {
+        EXPECT_EQ(g.width, 800);
+        EXPECT_EQ(g.height, 600);
+    } else {
+        EXPECT_LT(g.width, 800);
+        EXPECT_LE(g.width, c.screen.width + 2 * kMaxFrameBorder);
+        EXPECT_LT(g.height, 600);
+        EXPECT_LE(g.height, c.screen.height + kMaxTitleBar);
+    }
     // Centred where the screen has room; a smaller screen leaves the placing to the server.
-    if (c.screen.width >= 800 && c.screen.height >= 600) {
-        EXPECT_EQ(g.x, (c.screen.width - 800) / 2);
-        EXPECT_EQ(g.y, (c.screen.height - 600) / 2);
+    if (room) {
+        const int left = g.x - (c.screen.width - 800) / 2, top = g.y - (c.screen.height - 600) / 2;
+        if (kPlatform.frameAtPosition) {
+            // The frame's corner is there: the client area lies within a border, and a title
+            // bar taller than the border, of it.
+            EXPECT_GE(left, 0);
+            EXPECT_LE(left, kMaxFrameBorder);
+            EXPECT_GT(top, left);
+            EXPECT_LE(top, kMaxTitleBar);
+        } else {
+            EXPECT_EQ(left, 0);
+            EXPECT_EQ(top, 0);
+        }
     }
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
@@ -135,8 +174,9 @@ TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
     const size_t at = entry.find(key);
     ASSERT_NE(at, std::string::npos) << "no StartupWMClass in the desktop entry";
     const size_t begin = at + key.size();
-    EXPECT_EQ(found.className, entry.substr(begin, entry.find('\n', begin) - begin));
-    EXPECT_EQ(found.instance, "holvane");
+    const std::string entryClass = entry.substr(begin, entry.find('\n', begin) - begin);
+    EXPECT_EQ(found.className, kPlatform.windowClass ? kPlatform.windowClass : entryClass);
+    EXPECT_EQ(found.instance, kPlatform.windowInstance);
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
@@ -177,8 +217,12 @@ TEST_P(WithoutDisplay, PrintsTheLinesThenTheLibraryMessageAndExitsWithOne) {
     GameRun run = startGame(absent);
     EXPECT_EQ(waitForExit(run, kExitSeconds), 1);
     EXPECT_EQ(readFile(run.stdoutPath), kConsole);
-    const std::string error = readFile(run.stderrPath);
-    EXPECT_NE(error.find("failed to open display"), std::string::npos) << error;
+    std::string error = readFile(run.stderrPath);
+    // Where DISPLAY names a server, what the platform always writes comes first.
+    const std::string warning = *GetParam().display ? kQuietError : "";
+    EXPECT_EQ(error.substr(0, warning.size()), warning);
+    error.erase(0, warning.size());
+    EXPECT_NE(error.find(kPlatform.noDisplayMessage), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
     endGame(run);
 }
@@ -232,6 +276,60 @@ static bool isGround(Rgb c) {
     return c.b < 60 && c.r + c.g > 200;
 }
 
+// Where the arena centre lies in the level that the platform's generator lays out: box values
+// are rand() % 5 + 5, z before x, and the centre is the layout scale times their means.
+struct GroundPoint {
+    double x, z;
+};
+static GroundPoint arenaCentre() {
+    const std::vector<int> randoms = kPlatform.unseededRandoms(2 * kBoxCount);
+    double sumX = 0, sumZ = 0;
+    for (int k = 0; k < kBoxCount; ++k) {
+        sumZ += randoms[2 * k] % 5 + 5;
+        sumX += randoms[2 * k + 1] % 5 + 5;
+    }
+    return {kLayoutScale * sumX / kBoxCount, kLayoutScale * sumZ / kBoxCount};
+}
+
+// Half the ground square's side, centred on the arena centre.
+constexpr double kGroundHalfSize = 50;
+enum class Seen { Ground, NotGround };
+
+// What a pixel of the level view (yaw and pitch 0) shows: the ray from the eye through it
+// meets the ground plane inside the square or not.
+static Seen groundAt(int x, int y, int width, int height, GroundPoint centre) {
+    const double f = 1 / std::tan(30 * kPi / 180);
+    const double aspect = static_cast<double>(width) / height;
+    const double dirX = ((x + 0.5) / width * 2 - 1) * aspect / f;
+    const double dirY = (1 - (y + 0.5) / height * 2) / f;
+    if (dirY >= 0) return Seen::NotGround;
+    // The eye stands 1.25 up at (-20, -20) and looks along -z.
+    const double t = 1.25 / -dirY;
+    const double groundX = -20 + t * dirX, groundZ = -20 - t;
+    const bool inside = std::abs(groundX - centre.x) < kGroundHalfSize &&
+                        std::abs(groundZ - centre.z) < kGroundHalfSize;
+    return inside ? Seen::Ground : Seen::NotGround;
+}
+
+// Share of the pixels in rows [top, bottom) of a level view that show the ground where the
+// square lies and no ground where it does not; pixels within two of its edge are left out.
+static double groundAgrees(const Image& image, int top, int bottom) {
+    static const GroundPoint centre = arenaCentre();
+    int agree = 0, counted = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Seen seen = groundAt(x, y, image.width, image.height, centre);
+            bool nearEdge = false;
+            for (const auto& d : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+                nearEdge = nearEdge || groundAt(x + d.first, y + d.second, image.width,
+                                                image.height, centre) != seen;
+            if (nearEdge) continue;
+            ++counted;
+            agree += isGround(pixelAt(image, x, y)) == (seen == Seen::Ground);
+        }
+    return counted ? static_cast<double>(agree) / counted : 0;
+}
+
 // Share of the pixels in rows [top, bottom) that pass the test.
 static double share(const Image& image, int top, int bottom, bool (*test)(Rgb)) {
     int hits = 0;
@@ -269,7 +367,7 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     EXPECT_TRUE(blueAround(level, ball)) << "ball expected at " << ball.x << ", " << ball.y;
     // The horizon is the middle row: black sky with thin wire lines above, ground below.
     EXPECT_GT(share(level, 0, 150, isBlack), 0.9);
-    EXPECT_GT(share(level, 450, 600, isGround), 0.9);
+    EXPECT_GT(groundAgrees(level, 450, 600), 0.9);
 
     // Paused, the picture still follows the view: 30 degrees to the left brings the ball in.
     sendKey(run.client, "space");
@@ -306,7 +404,7 @@ TEST_F(RunningGame, ResizedWindowDrawsOverTheNewSizeAndAspect) {
     ASSERT_EQ(wide.width, 1200);
     EXPECT_TRUE(blueAround(wide, after)) << "ball expected at " << after.x << ", " << after.y;
     // The ground fills the new width: the viewport grew with the window.
-    EXPECT_GT(share(wide, 450, 600, isGround), 0.9);
+    EXPECT_GT(groundAgrees(wide, 450, 600), 0.9);
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
@@ -333,8 +431,8 @@ TEST_F(RunningGame, KeepsRunningWhileUnmappedAndExitsCleanlyAfter) {
 // with pause toggled through it all. In the sanitizer build any report fails the run.
 TEST_F(RunningGame, SurvivesHostileInput) {
     start({4096, 3072});
-    for (int code = 0; code < 256; ++code)
-        if (code != 27) sendCharCode(run.client, static_cast<unsigned char>(code));
+    for (int code = 0; code <= kPlatform.lastCharCode; ++code)
+        if (code != 27) kPlatform.sendCharCode(run.client, static_cast<unsigned char>(code));
     holdKey(run.client, "w", 1.0);
     sendKey(run.client, "space");
     const int jumps[][2] = {{400, 300},   {400, 300}, {0, 0},     {799, 599}, {-3000, -2000},
@@ -355,10 +453,10 @@ TEST_F(RunningGame, SurvivesHostileInput) {
     }
     // Escape comes after everything else; status 0 then says the game took it all.
     ASSERT_TRUE(gameRunning(run)) << readFile(run.stderrPath);
-    sendCharCode(run.client, 27);
+    kPlatform.sendCharCode(run.client, 27);
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
     EXPECT_EQ(readFile(run.stdoutPath), kConsole);
-    EXPECT_EQ(readFile(run.stderrPath), "");
+    EXPECT_EQ(readFile(run.stderrPath), kQuietError);
 }
 
 // One minute of input: memory stays flat after warm-up, and the game still exits cleanly.
@@ -372,6 +470,7 @@ constexpr long kMaxGrowthKilobytes = 1024;
 
 TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory grows";
+    if (kPlatform.notMeasurable) GTEST_SKIP() << kPlatform.notMeasurable;
     const std::string emulated = emulation();
     if (!emulated.empty()) GTEST_SKIP() << emulated << ": the emulator's own memory grows";
     start();
@@ -413,11 +512,12 @@ constexpr int kValgrindErrorStatus = 99;
 
 // The ground fills the lower rows: a frame has been drawn.
 static bool frameDrawn(const XClient& client) {
-    return share(screenshot(client), 450, 600, isGround) > 0.9;
+    return groundAgrees(screenshot(client), 450, 600) > 0.9;
 }
 
 TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     if (kSanitized) GTEST_SKIP() << "valgrind cannot run a sanitized binary";
+    if (kPlatform.notMeasurable) GTEST_SKIP() << kPlatform.notMeasurable;
     const std::string emulated = emulation();
     if (!emulated.empty()) GTEST_SKIP() << emulated << ": valgrind cannot run under emulation";
     if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";

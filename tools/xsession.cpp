@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -199,6 +200,11 @@ XServer startXServer(ScreenSize size) {
 }
 
 void stopXServer(XServer& server) {
+    if (server.windowManager > 0) {
+        kill(server.windowManager, SIGTERM);
+        waitpid(server.windowManager, nullptr, 0);
+        server.windowManager = -1;
+    }
     if (server.pid <= 0) return;
     kill(server.pid, SIGTERM);
     const pid_t pid = server.pid;
@@ -210,6 +216,34 @@ void stopXServer(XServer& server) {
         waitpid(server.pid, nullptr, 0);
     }
     server.pid = -1;
+}
+
+// How long openbox may take to manage the screen, seconds.
+constexpr double kWindowManagerSeconds = 20.0;
+
+void startWindowManager(XServer& server) {
+    server.windowManager =
+        spawn({"openbox", "--sm-disable"}, "", "", {"DISPLAY=" + server.display});
+    if (server.windowManager <= 0) harnessFailure("openbox did not start");
+    // A manager that has taken the screen names itself on the root window.
+    Display* x = XOpenDisplay(server.display.c_str());
+    if (!x) harnessFailure("cannot reach " + server.display + " for the window manager");
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managing = waitUntil(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data);
+            if (data) XFree(data);
+            return count > 0 || processEnded(server.windowManager);
+        },
+        kWindowManagerSeconds, kPollSeconds);
+    XCloseDisplay(x);
+    if (!managing || processEnded(server.windowManager))
+        harnessFailure("openbox did not manage the screen " + server.display);
 }
 
 // X errors on the harness's own connections: Xlib reports them through one handler for the
@@ -266,11 +300,13 @@ void disconnectX(XClient& client) {
     client.window = 0;
 }
 
-static Window viewableWindowTitled(Display* x, const char* title) {
+// Searched below the root's children too: a window manager puts each window in a frame of its
+// own.
+static Window viewableWindowTitled(Display* x, Window under, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         XWindowAttributes attributes;
@@ -278,6 +314,7 @@ static Window viewableWindowTitled(Display* x, const char* title) {
             XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
             found = children[i];
         if (name) XFree(name);
+        if (!found) found = viewableWindowTitled(x, children[i], title);
     }
     if (children) XFree(children);
     return found;
@@ -289,7 +326,7 @@ bool findWindow(XClient& client, const char* title, double timeoutSeconds, pid_t
     const ToleratedXErrors gone;
     waitUntil(
         [&] {
-            client.window = viewableWindowTitled(client.x, title);
+            client.window = viewableWindowTitled(client.x, DefaultRootWindow(client.x), title);
             return client.window != 0 || processEnded(watchPid);
         },
         timeoutSeconds, kPollSeconds);
@@ -415,6 +452,35 @@ void sendCharCode(XClient& client, unsigned char code) {
     checkX(client, "sendCharCode " + std::to_string(code));
 }
 
+// The keysym names of Control with a key that give the control codes past the letters, 27 to
+// 31, and 0.
+static const char* const kControlSymbols[] = {"bracketleft", "backslash", "bracketright",
+                                              "asciicircum", "underscore"};
+constexpr unsigned char kFirstControlSymbol = 27;
+constexpr unsigned char kDelete = 127;
+
+void typeCharCode(const XClient& client, unsigned char code) {
+    if (code > kDelete)
+        harnessFailure("a keyboard cannot type character code " + std::to_string(code));
+    const bool control = code < ' ' || code == kDelete;
+    std::string name;
+    if (code == 0)
+        name = "at";
+    else if (code < kFirstControlSymbol)
+        name = std::string(1, static_cast<char>('a' + code - 1));
+    else if (code < ' ')
+        name = kControlSymbols[code - kFirstControlSymbol];
+    else if (code == kDelete)
+        name = "BackSpace";
+    else
+        name = XKeysymToString(code);
+    const KeyCode controlKey = keyFor(client, "Control_L");
+    if (control) XTestFakeKeyEvent(client.x, controlKey, True, CurrentTime);
+    sendKey(client, name.c_str());
+    if (control) XTestFakeKeyEvent(client.x, controlKey, False, CurrentTime);
+    checkX(client, "typeCharCode " + std::to_string(code));
+}
+
 void movePointer(const XClient& client, int x, int y) {
     const Geometry g = windowGeometry(client);
     XTestFakeMotionEvent(client.x, DefaultScreen(client.x), g.x + x, g.y + y, CurrentTime);
@@ -538,16 +604,47 @@ std::string tempPath(const char* stem) {
     return path;
 }
 
+bool windowsGame() {
+    const std::string binary = gameBinary();
+    const std::string suffix = ".exe";
+    return binary.size() > suffix.size() &&
+           binary.compare(binary.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A copy of $WINEPREFIX made of hard links, cheap at seven hundred megabytes, but for the
+// registry files: Wine rewrites those, the rest it only reads.
+static std::string privateWinePrefix() {
+    const char* shared = std::getenv("WINEPREFIX");
+    if (!shared || !*shared) harnessFailure("a Windows game needs WINEPREFIX, a prefix to copy");
+    std::string own = tempPath("wine-prefix");
+    unlink(own.c_str());
+    const pid_t copy = spawn({"cp", "-al", shared, own}, "", "");
+    int status = 1;
+    if (copy > 0) waitpid(copy, &status, 0);
+    if (status != 0) harnessFailure("cannot copy the Wine prefix " + std::string(shared));
+    for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
+        const std::filesystem::path path = own + "/" + hive;
+        std::filesystem::remove(path);
+        std::filesystem::copy_file(std::string(shared) + "/" + hive, path);
+    }
+    return own;
+}
+
 GameRun startGame(const XServer& server, const std::vector<std::string>& args,
                   const std::vector<std::string>& wrapper) {
     GameRun run;
     run.stdoutPath = tempPath("stdout");
     run.stderrPath = tempPath("stderr");
     std::vector<std::string> command = wrapper;
-    command.push_back(gameBinary());
-    command.insert(command.end(), args.begin(), args.end());
     std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
                                                                    : "DISPLAY=" + server.display};
+    if (windowsGame()) {
+        command.push_back("wine");
+        run.winePrefix = privateWinePrefix();
+        environment.push_back("WINEPREFIX=" + run.winePrefix);
+    }
+    command.push_back(gameBinary());
+    command.insert(command.end(), args.begin(), args.end());
     if (!std::getenv("ASAN_OPTIONS"))
         environment.push_back(std::string("ASAN_OPTIONS=") + kSanitizerOptions);
     run.pid = spawn(command, run.stdoutPath, run.stderrPath, environment);
@@ -581,6 +678,8 @@ void endGame(GameRun& run) {
     disconnectX(run.client);
     unlink(run.stdoutPath.c_str());
     unlink(run.stderrPath.c_str());
+    if (!run.winePrefix.empty()) std::filesystem::remove_all(run.winePrefix);
+    run.winePrefix.clear();
 }
 
 long statusKilobytes(pid_t pid, const char* field) {

@@ -45,13 +45,17 @@ constexpr ScreenSize kDefaultScreen{1280, 1024};
 // A private Xvfb on a display number the server picked itself, so parallel runs never collide.
 struct XServer {
     pid_t pid = -1;
-    std::string display;  // ":N"
+    std::string display;       // ":N"
+    pid_t windowManager = -1;  // openbox, when one was started in it
 };
 
 // Starts Xvfb with one 24-bit screen of the given size and waits until it takes clients.
 // Returns a server with pid -1 when it could not be started.
 XServer startXServer(ScreenSize screen = kDefaultScreen);
+// Stops the window manager, if one runs, and the server.
 void stopXServer(XServer& server);
+// Starts openbox in the server and waits until it manages the screen; fails when it cannot.
+void startWindowManager(XServer& server);
 
 // The harness's own connection to a server, aimed at one window.
 struct XClient {
@@ -92,6 +96,11 @@ void holdKey(const XClient& client, const char* keysymName, double seconds);
 // A key event that the window system translates to exactly this character code, 0 to 255:
 // a spare key is mapped to the Latin-1 keysym of that value, Control+space gives 0.
 void sendCharCode(XClient& client, unsigned char code);
+// The same character code typed as a US keyboard types it, with the keys it has and Control:
+// printable ASCII by its key (and shift), 1 to 31 as Control with a letter or one of @[\]^_
+// (Control+@ is 0), 127 as Control+BackSpace. Only 0 to 127 can be typed so; a Windows program
+// takes its characters from the keyboard layout, where a remapped key has no place.
+void typeCharCode(const XClient& client, unsigned char code);
 // Pointer position in the window's client coordinates.
 void movePointer(const XClient& client, int x, int y);
 // Pointer position in screen coordinates.
@@ -126,12 +135,18 @@ struct GameRun {
     pid_t pid = -1;
     std::string stdoutPath, stderrPath;
     XClient client;
+    // A Windows game's own Wine prefix, removed with the run; "" for a native game.
+    std::string winePrefix;
 };
 
 // Path of the game binary: $HOLVANE_BINARY, else the one this build made.
 std::string gameBinary();
+// Whether the game binary is a Windows one (holvane.exe), which runs under Wine.
+bool windowsGame();
 // Starts the game with DISPLAY set to the server; args go after the program name, and a
-// wrapper command (valgrind, say) before it.
+// wrapper command (valgrind, say) before it. A Windows game runs under Wine, in a prefix of the
+// run's own made from $WINEPREFIX: one Wine session serves one X server, so two runs at once
+// must not share one.
 GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
                   const std::vector<std::string>& wrapper = {});
 // Exit status of the game; 128 + the signal number when a signal ended it; -1 when it had not
