@@ -7,7 +7,7 @@
 set -euo pipefail
 out=$(cd "$1" && pwd)
 cd "$(dirname "$(readlink -f "$0")")/.."
-tarball=$(bash scripts/release.sh HEAD "$out")
+tarball=$(bash scripts/release.sh --source HEAD "$out")
 name=$(basename "$tarball" .tar.xz)
 # The upstream tarball under the name dpkg-source looks for (a copy, so that tools that copy
 # the source package, reprotest among them, take the tarball along), and the tree made from it.

@@ -17,7 +17,7 @@ mkdir "$work/first" "$work/second" "$work/unpacked"
 
 # release_into DIR: the tarball of HEAD in DIR, under the name the version gives.
 release_into() {
-  [ "$(bash "$source/scripts/release.sh" HEAD "$1")" = "$1/holvane-$version.tar.xz" ]
+  [ "$(bash "$source/scripts/release.sh" --source HEAD "$1")" = "$1/holvane-$version.tar.xz" ]
 }
 not_in_git() {
   ! git -C "$1" rev-parse --git-dir

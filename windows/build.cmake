@@ -1,4 +1,4 @@
-# windows.cmake -- what the Windows build does its own way: freeglut and Bullet built from their
+# build.cmake -- what the Windows build does its own way: freeglut and Bullet built from their
 # Debian sources inside the build tree, one static holvane.exe with its icon and version, the
 # hardening a PE file can carry, and the tests run under Wine
 # SPDX-FileCopyrightText: 2026 The Holvane developers
@@ -78,6 +78,10 @@ target_link_libraries(holvane_bullet INTERFACE
   ${holvane_bullet_build}/libLinearMath.a)
 
 set(HOLVANE_PLATFORM_SOURCE app/platform_win32.cpp)
+# holvane.exe's icon and version, from project(VERSION).
+enable_language(RC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/holvane.rc.in ${PROJECT_BINARY_DIR}/holvane.rc @ONLY)
+set(HOLVANE_ENTRY_SOURCES ${PROJECT_BINARY_DIR}/holvane.rc)
 set(HOLVANE_PLATFORM_LIBRARIES holvane_bullet FreeGLUT::freeglut_static glu32 opengl32)
 
 # One executable that needs no DLL beside it: the C++ and thread runtimes linked in, and libssp,
@@ -104,3 +108,16 @@ if(BUILD_TESTING)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/make_wine_prefix.sh ${HOLVANE_WINE_PREFIX} VERBATIM)
   add_custom_target(wine-prefix ALL DEPENDS ${HOLVANE_WINE_PREFIX}/system.reg)
 endif()
+
+# The Windows release, made from holvane.exe: the zip and the installer.
+set(HOLVANE_WINDOWS_RELEASE ${PROJECT_BINARY_DIR}/holvane-${PROJECT_VERSION}-windows-x86_64)
+add_custom_command(
+  OUTPUT ${HOLVANE_WINDOWS_RELEASE}.zip ${HOLVANE_WINDOWS_RELEASE}-setup.exe
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package.sh $<TARGET_FILE:holvane> ${PROJECT_VERSION}
+          ${HOLVANE_WINDOWS_SOURCES} ${PROJECT_BINARY_DIR}
+  DEPENDS holvane ${CMAKE_CURRENT_LIST_DIR}/package.sh ${CMAKE_CURRENT_LIST_DIR}/holvane.nsi
+          ${CMAKE_CURRENT_LIST_DIR}/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/app/icons/holvane.ico
+  VERBATIM)
+add_custom_target(windows-release ALL
+  DEPENDS ${HOLVANE_WINDOWS_RELEASE}.zip ${HOLVANE_WINDOWS_RELEASE}-setup.exe)
