@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 mode=${1:-all}
-case $mode in all | plain | sanitize | leaks) ;; *) echo "usage: $0 [all|plain|sanitize|leaks]" >&2; exit 2 ;; esac
+case $mode in all | plain | sanitize | leaks | windows) ;; *) echo "usage: $0 [all|plain|sanitize|leaks|windows]" >&2; exit 2 ;; esac
 
 # A Clang build (CXX=clang++) also needs Clang and its sanitizer runtimes, and has its own
 # trees, since CMake keeps the first compiler a tree saw.
@@ -23,12 +23,17 @@ if [[ ${CXX:-} == *clang* ]]; then
   extra=(clang libclang-rt-dev)
   suffix=-clang
 fi
-bash scripts/deps.sh test "${extra[@]}"
+if [ "$mode" = all ] || [ "$mode" = windows ]; then
+  bash scripts/deps.sh windows "${extra[@]}"
+else
+  bash scripts/deps.sh test "${extra[@]}"
+fi
 jobs=$(nproc)
 
 trees=()
-[ "$mode" != sanitize ] && trees+=("plain$suffix")
-[ "$mode" = all ] || [ "$mode" = sanitize ] && trees+=("sanitize$suffix")
+case $mode in plain | leaks | all) trees+=("plain$suffix") ;; esac
+case $mode in sanitize | all) trees+=("sanitize$suffix") ;; esac
+case $mode in windows | all) trees+=(windows) ;; esac
 filter=()
 [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
 logs=$(mktemp -d)
@@ -44,23 +49,36 @@ tests() {
   ctest --preset "$1" -j"$jobs" "${filter[@]}"
 }
 
-# tree PRESET: builds that tree and runs its tests; a build that fails shows its output.
+# tree PRESET: builds that tree and runs its tests; a build that fails shows its output. The
+# Windows tree is two: holvane.exe cross-built with the tests that run under Wine, and the
+# native harness whose end-to-end cases drive that exe. Each run makes its Wine prefix anew.
 tree() {
-  build "$1" || { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
-  tests "$1"
+  local presets=("$1")
+  if [ "$1" = windows ]; then
+    presets+=(windows-e2e)
+    rm -rf build-windows/wine-prefix
+  fi
+  for preset in "${presets[@]}"; do
+    build "$preset" || { echo "== building $preset failed:"; cat "$logs/$preset"; return 1; }
+  done
+  local status=0
+  for preset in "${presets[@]}"; do
+    tests "$preset" || status=1
+  done
+  return $status
 }
 
 # The trees build and test side by side: the tests wait on windows and processes far more
-# than they compute. The first tree's tests show as they run, the second's when it is done.
-later=
-if [ ${#trees[@]} -gt 1 ]; then
-  tree "${trees[1]}" >"$logs/later" 2>&1 &
-  later=$!
-fi
+# than they compute. The first tree's tests show as they run, the others' when they are done.
+later=()
+for t in "${trees[@]:1}"; do
+  tree "$t" >"$logs/later-$t" 2>&1 &
+  later+=("$!")
+done
 status=0
 tree "${trees[0]}" || status=1
-if [ -n "$later" ]; then
-  wait "$later" || status=1
-  cat "$logs/later"
-fi
+for i in "${!later[@]}"; do
+  wait "${later[$i]}" || status=1
+  cat "$logs/later-${trees[$((i + 1))]}"
+done
 exit $status

@@ -62,4 +62,8 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   RMDir "$LOCALAPPDATA\Programs"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; Run from the folder it was installed in, the uninstaller copies itself to a temporary folder
+  ; and runs from there; that copy goes at Windows' next start, and its folder with it.
+  StrCmp "$EXEDIR" "$INSTDIR" +2
+  RMDir /REBOOTOK "$EXEDIR"
 SectionEnd

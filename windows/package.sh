@@ -44,8 +44,9 @@ zip_file=$out/$name.zip
 rm -f "$zip_file"
 (cd "$work" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -9 "$zip_file" -@)
 
-# The installer deletes each installed file by name.
+# The installer deletes each installed file by name; $INSTDIR is the installer's own variable.
 files=$work/files.nsh
+# shellcheck disable=SC2016
 (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|') >"$files"
 setup=$out/$name-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSTAGE=$stage" \
