@@ -70,9 +70,14 @@ tree() {
 
 # The trees build and test side by side: the tests wait on windows and processes far more
 # than they compute. The first tree's tests show as they run, the others' when they are done.
+# The first tree holds the longest test (the release tarball's nested suite), so the others
+# yield the processors to it.
 later=()
 for t in "${trees[@]:1}"; do
-  tree "$t" >"$logs/later-$t" 2>&1 &
+  (
+    renice -n 5 -p "$BASHPID" >/dev/null
+    tree "$t"
+  ) >"$logs/later-$t" 2>&1 &
   later+=("$!")
 done
 status=0
