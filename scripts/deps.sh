@@ -14,7 +14,7 @@
 #   scripts/deps.sh arch       what scripts/check-arch.sh needs: sbuild, mmdebstrap and
 #                              qemu-user with binfmt_misc
 #   scripts/deps.sh windows    the Windows build and its tests: MinGW-w64, Wine, NSIS, a
-#                              private X server and window manager, and the Debian source
+#                              window manager, zip, and the Debian source
 #                              packages of freeglut and Bullet, the versions the native build
 #                              uses, unpacked in build-windows/sources ($HOLVANE_WINDOWS_SOURCES)
 # Further package names after the use are installed too.
@@ -58,10 +58,10 @@ case $use in
   windows)
     # The native libraries' -dev packages name the source versions; the end-to-end harness is
     # native, so it needs the test build's packages too. The 64-bit Wine alone: the game and
-    # its installer are 64-bit. openbox closes windows the way a desktop does, and zip and
-    # ImageMagick make the release zip and the exe's icon.
+    # its installer are 64-bit. Under Wine a window's exit waits for a window manager
+    # (openbox); the installer check drives the installed game with xdotool.
     packages=("${test[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-      nsis openbox zip imagemagick librsvg2-bin dpkg-dev) ;;
+      nsis openbox xdotool zip unzip) ;;
   *) echo "usage: $0 [run|headless|package|test|install|debian|arch|windows] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")

@@ -49,39 +49,42 @@ tests() {
   ctest --preset "$1" -j"$jobs" "${filter[@]}"
 }
 
-# tree PRESET: builds that tree and runs its tests; a build that fails shows its output. The
-# Windows tree is two: holvane.exe cross-built with the tests that run under Wine, and the
-# native harness whose end-to-end cases drive that exe. Each run makes its Wine prefix anew.
+# tree PRESET: builds that tree and runs its tests; a build that fails shows its output.
 tree() {
-  local presets=("$1")
-  if [ "$1" = windows ]; then
-    presets+=(windows-e2e)
-    rm -rf build-windows/wine-prefix
-  fi
-  for preset in "${presets[@]}"; do
-    build "$preset" || { echo "== building $preset failed:"; cat "$logs/$preset"; return 1; }
-  done
+  build "$1" || { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
+  tests "$1"
+}
+
+# The Windows part is two trees: holvane.exe cross-built with the tests that run under Wine,
+# and the native harness whose end-to-end cases drive that exe. They build side by side and
+# test side by side, once both are built. Each run makes its Wine prefix anew.
+windows_tree() {
+  rm -rf build-windows/wine-prefix
+  build windows &
+  local cross=$!
+  build windows-e2e || { echo "== building windows-e2e failed:"; cat "$logs/windows-e2e"; return 1; }
+  wait "$cross" || { echo "== building windows failed:"; cat "$logs/windows"; return 1; }
+  tests windows >"$logs/tests-windows" 2>&1 &
+  cross=$!
   local status=0
-  for preset in "${presets[@]}"; do
-    tests "$preset" || status=1
-  done
+  tests windows-e2e || status=1
+  wait "$cross" || status=1
+  cat "$logs/tests-windows"
   return $status
 }
 
 # The trees build and test side by side: the tests wait on windows and processes far more
 # than they compute. The first tree's tests show as they run, the others' when they are done.
-# The first tree holds the longest test (the release tarball's nested suite), so the others
-# yield the processors to it.
+run_tree() {
+  if [ "$1" = windows ]; then windows_tree; else tree "$1"; fi
+}
 later=()
 for t in "${trees[@]:1}"; do
-  (
-    renice -n 5 -p "$BASHPID" >/dev/null
-    tree "$t"
-  ) >"$logs/later-$t" 2>&1 &
+  run_tree "$t" >"$logs/later-$t" 2>&1 &
   later+=("$!")
 done
 status=0
-tree "${trees[0]}" || status=1
+run_tree "${trees[0]}" || status=1
 for i in "${!later[@]}"; do
   wait "${later[$i]}" || status=1
   cat "$logs/later-${trees[$((i + 1))]}"

@@ -23,10 +23,13 @@ release_into() {
   bash "$source/scripts/release.sh" HEAD "$1" >"$1.made" &&
     grep -qx "$1/$name.zip" "$1.made" && grep -qx "$1/$name-setup.exe" "$1.made"
 }
-check "release.sh makes $name.zip and $name-setup.exe" release_into "$work/first"
-# A later second: a time that leaked into either would now differ.
+# The two builds run side by side, the second started a second later: a time that leaked into
+# either would differ.
+release_into "$work/first" 2>"$work/first.log" &
+first=$!
 sleep 1.1
-check "made again, from another path" release_into "$work/second"
+check "release.sh makes $name.zip and $name-setup.exe, at one path" release_into "$work/second"
+check "and at another, a second earlier" wait "$first"
 check "the two zips are the same bytes" cmp "$work/first/$name.zip" "$work/second/$name.zip"
 check "the two installers are the same bytes" cmp "$work/first/$name-setup.exe" "$work/second/$name-setup.exe"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
