@@ -312,3 +312,71 @@ TEST_F(PhysicsWorld, PlayerWalkingIntoABoxStopsAtItsFace) {
     EXPECT_NEAR(player().z(), face + radius, 0.15f);
     EXPECT_NEAR(player().x(), box.x(), 0.05f);
 }
+
+// The tallest ledge the player climbs, metres: Bullet's controller steps up by its step height
+// (0.5), and the capsule's rounded bottom (radius 0.25) rides up the ledge's edge by almost as
+// much again.
+constexpr float kClimbable = 0.5f + 0.25f;
+// How far a ledge's top lies from that, either way, metres: more than the collision margins,
+// less than a change of the step height that matters (0.5 to 0.35, say).
+constexpr float kLedgeOffset = 0.1f;
+
+struct Ledge {
+    const char* name;
+    float top;  // metres above the ground
+    bool climbed;
+};
+
+class PlayerAtLedge : public PhysicsWorld, public testing::WithParamInterface<Ledge> {
+   protected:
+    void TearDown() override {
+        if (ledge) {
+            game.physics.world->removeRigidBody(ledge);
+            delete ledge->getMotionState();
+            delete ledge;
+            delete ledgeShape;
+        }
+        PhysicsWorld::TearDown();
+    }
+    // A static block, four wide and twenty deep (the walk ends on it), whose top stands at the
+    // given height, with its near face (+Z) at z = 0 around x = 0, away from the other bodies.
+    void addLedge(float top) {
+        ledgeShape = new btBoxShape(btVector3(2, top / 2, 10));
+        auto* state = new btDefaultMotionState(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, top / 2, -10)));
+        ledge = new btRigidBody(0, state, ledgeShape);
+        game.physics.world->addRigidBody(ledge);
+    }
+    btBoxShape* ledgeShape = nullptr;
+    btRigidBody* ledge = nullptr;
+};
+
+TEST_P(PlayerAtLedge, ClimbsWhatTheStepHeightAllowsAndStopsAtTheRest) {
+    const Ledge& c = GetParam();
+    build();
+    addLedge(c.top);
+    // The capsule's centre stands 0.75 above whatever it stands on.
+    game.physics.playerGhost->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, 0.75f, 3)));
+    steps(5);
+    // Yaw 0 walks along -Z, one unit a key event: ten events would end 7 units past the face.
+    for (int i = 0; i < 10; ++i) {
+        handleKey('w');
+        steps(1);
+    }
+    steps(30);
+    if (c.climbed) {
+        EXPECT_LT(player().z(), -1.0f) << "stopped at the face of a ledge " << c.top << " high";
+        EXPECT_NEAR(player().y(), c.top + 0.75f, 0.1f);
+    } else {
+        // Still before the face: the rounded bottom may press into the edge, not past it.
+        EXPECT_GT(player().z(), -0.25f) << "went past the face of a ledge " << c.top << " high";
+        EXPECT_NEAR(player().y(), 0.75f, 0.1f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StepHeight, PlayerAtLedge,
+    testing::Values(Ledge{"JustUnderTheTallestClimbed", kClimbable - kLedgeOffset, true},
+                    Ledge{"JustOverTheTallestClimbed", kClimbable + kLedgeOffset, false}),
+    [](const testing::TestParamInfo<Ledge>& info) { return info.param.name; });
