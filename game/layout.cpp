@@ -28,6 +28,6 @@ void generateLayout() {
         game.layoutMeanZ += game.layoutZ[i];
         game.layoutMeanX += game.layoutX[i];
     }
-    game.layoutMeanZ = static_cast<float>(game.layoutMeanZ / 10.0);
-    game.layoutMeanX = static_cast<float>(game.layoutMeanX / 10.0);
+    game.layoutMeanZ = static_cast<float>(game.layoutMeanZ / static_cast<double>(kBoxCount));
+    game.layoutMeanX = static_cast<float>(game.layoutMeanX / static_cast<double>(kBoxCount));
 }

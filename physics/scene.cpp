@@ -13,17 +13,10 @@
 // Kilograms.
 constexpr btScalar kBodyMass = 1.0f;
 // Metres.
-constexpr btScalar kBallRadius = 1.0f;
-constexpr btScalar kBallStartX = -40, kBallStartY = 50, kBallStartZ = -50;
 constexpr btScalar kBoxHalfExtent = 2;
-constexpr btScalar kPlayerRadius = 0.25f;
-// Length of the capsule's cylindrical middle; the capsule measures 1.5 end to end.
-constexpr btScalar kPlayerHeight = 1.0f;
-constexpr btScalar kPlayerStartX = -20, kPlayerStartZ = -20;
-// Tallest ledge the player climbs.
+// How far the controller steps up onto a ledge, metres; the capsule's rounded bottom rides up
+// a ledge's edge by almost its radius more.
 constexpr btScalar kPlayerStepHeight = 0.5f;
-// The camera eye stands this far above the ghost object's origin.
-constexpr float kEyeHeight = 0.5f;
 
 static btTransform placedAt(const btVector3& origin) {
     return btTransform(btQuaternion::getIdentity(), origin);

@@ -15,6 +15,7 @@
 
 #include "game/game_state.h"
 #include "game/layout.h"
+#include "physics/scene.h"
 #include "platform.h"
 #include "test_support.h"
 #include "xsession.h"
@@ -246,14 +247,20 @@ struct Pixel {
     int x, y;  // from the window's top-left corner
 };
 
+// The player's capsule comes to rest standing on the ground at its start place, its centre a
+// radius and half its middle up; the eye stands above that.
+constexpr Vec3f kEye{kPlayerStartX, kPlayerRadius + kPlayerHeight / 2 + kEyeHeight, kPlayerStartZ};
+// The ball rests with its centre a radius above the ground at its drop place.
+constexpr Vec3f kBallAtRest{kBallStartX, kBallRadius, kBallStartZ};
+
 // Where a world point lands in a window of the given client size (800 x 600 unless resized):
 // T(-eye), Ry(yaw), Rx(pitch), then the 60-degree perspective over the window's aspect.
-static Pixel project(double x, double y, double z, double yawDegrees, double pitchDegrees,
-                     int width = 800, int height = 600) {
-    // The player's capsule stands with its centre 0.75 up at (-20, -20); the eye 0.5 above that.
-    x -= -20;
-    y -= 1.25;
-    z -= -20;
+static Pixel project(Vec3f point, double yawDegrees, double pitchDegrees, int width = 800,
+                     int height = 600) {
+    double x = point.x, y = point.y, z = point.z;
+    x -= kEye.x;
+    y -= kEye.y;
+    z -= kEye.z;
     const double yaw = yawDegrees * kPi / 180, pitch = pitchDegrees * kPi / 180;
     const double x1 = x * std::cos(yaw) + z * std::sin(yaw);
     const double z1 = -x * std::sin(yaw) + z * std::cos(yaw);
@@ -303,9 +310,9 @@ static Seen groundAt(int x, int y, int width, int height, GroundPoint centre) {
     const double dirX = ((x + 0.5) / width * 2 - 1) * aspect / f;
     const double dirY = (1 - (y + 0.5) / height * 2) / f;
     if (dirY >= 0) return Seen::NotGround;
-    // The eye stands 1.25 up at (-20, -20) and looks along -z.
-    const double t = 1.25 / -dirY;
-    const double groundX = -20 + t * dirX, groundZ = -20 - t;
+    // The eye looks along -z.
+    const double t = kEye.y / -dirY;
+    const double groundX = kEye.x + t * dirX, groundZ = kEye.z - t;
     const bool inside = std::abs(groundX - centre.x) < kGroundHalfSize &&
                         std::abs(groundZ - centre.z) < kGroundHalfSize;
     return inside ? Seen::Ground : Seen::NotGround;
@@ -360,8 +367,7 @@ static Image waitForBallAt(const XClient& client, Pixel p, double timeoutSeconds
 
 TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     start();
-    // The ball rests with its centre 1 above the ground at its drop place (-40, -50).
-    const Pixel ball = project(-40, 1, -50, 0, 0);
+    const Pixel ball = project(kBallAtRest, 0, 0);
     const Image level = waitForBallAt(run.client, ball, kRestSeconds);
     ASSERT_EQ(level.width, 800);
     EXPECT_TRUE(blueAround(level, ball)) << "ball expected at " << ball.x << ", " << ball.y;
@@ -372,7 +378,7 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     // Paused, the picture still follows the view: 30 degrees to the left brings the ball in.
     sendKey(run.client, "space");
     for (int i = 0; i < 30; ++i) sendKey(run.client, "comma");
-    const Pixel ballTurned = project(-40, 1, -50, -30, 0);
+    const Pixel ballTurned = project(kBallAtRest, -30, 0);
     const Image turned = waitForBallAt(run.client, ballTurned, kKeySeconds * 20);
     EXPECT_GT(ballTurned.x, ball.x + 200);
     EXPECT_TRUE(blueAround(turned, ballTurned))
@@ -381,7 +387,7 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
 
     // Looking down 30 degrees lifts the ball in the picture.
     for (int i = 0; i < 30; ++i) sendKey(run.client, "v");
-    const Pixel ballLow = project(-40, 1, -50, -30, 30);
+    const Pixel ballLow = project(kBallAtRest, -30, 30);
     EXPECT_LT(ballLow.y, ballTurned.y - 100);
     EXPECT_TRUE(blueAround(waitForBallAt(run.client, ballLow, kKeySeconds * 20), ballLow))
         << "ball expected at " << ballLow.x << ", " << ballLow.y;
@@ -394,10 +400,10 @@ TEST_F(RunningGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
 // projection takes its aspect, so the resting ball moves to where the new projection puts it.
 TEST_F(RunningGame, ResizedWindowDrawsOverTheNewSizeAndAspect) {
     start({1920, 1080});
-    const Pixel before = project(-40, 1, -50, 0, 0);
+    const Pixel before = project(kBallAtRest, 0, 0);
     ASSERT_TRUE(blueAround(waitForBallAt(run.client, before, kRestSeconds), before));
     resizeWindow(run.client, 1200, 600);
-    const Pixel after = project(-40, 1, -50, 0, 0, 1200, 600);
+    const Pixel after = project(kBallAtRest, 0, 0, 1200, 600);
     // Neither where the old picture put it nor that place stretched to the new width.
     EXPECT_GT(after.x, before.x * 1200 / 800 + 100);
     const Image wide = waitForBallAt(run.client, after, kKeySeconds * 20);
@@ -419,7 +425,7 @@ TEST_F(RunningGame, KeepsRunningWhileUnmappedAndExitsCleanlyAfter) {
     setMapped(run.client, true);
     ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
     // Frames come again.
-    const Pixel ball = project(-40, 1, -50, 0, 0);
+    const Pixel ball = project(kBallAtRest, 0, 0);
     EXPECT_TRUE(blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball));
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,11 @@ struct Ledge {
     float top;  // metres above the ground
     bool climbed;
 };
+
+// By name: GoogleTest would otherwise print the struct's bytes, padding and all.
+static void PrintTo(const Ledge& ledge, std::ostream* out) {
+    *out << ledge.name;
+}
 
 class PlayerAtLedge : public PhysicsWorld, public testing::WithParamInterface<Ledge> {
    protected:
