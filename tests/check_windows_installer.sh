@@ -15,22 +15,24 @@ need wine wineserver wineboot Xvfb openbox xdotool
 # Time limits, seconds.
 window_seconds=60 exit_seconds=60
 work=$(mktemp -d)
+# A prefix of this check's own: hard links but for the registry files, which Wine rewrites. It
+# lies beside the shared one, since hard links cannot leave its file system.
+prefix=$(mktemp -d "$shared_prefix.check-XXXXXX")
 server='' manager=''
 cleanup() {
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   [ -z "$manager" ] || kill "$manager" 2>/dev/null || true
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "$prefix"
 }
 trap cleanup EXIT
 
-# A prefix of this check's own: hard links but for the registry files, which Wine rewrites.
-cp -al "$shared_prefix" "$work/prefix"
-for hive in "$work"/prefix/*.reg; do
+cp -al "$shared_prefix/." "$prefix"
+for hive in "$prefix"/*.reg; do
   rm "$hive"
   cp "$shared_prefix/$(basename "$hive")" "$hive"
 done
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
+export WINEPREFIX=$prefix WINEDEBUG=-all
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 server=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -612,13 +612,15 @@ bool windowsGame() {
 }
 
 // A copy of $WINEPREFIX made of hard links, cheap at seven hundred megabytes, but for the
-// registry files: Wine rewrites those, the rest it only reads.
+// registry files: Wine rewrites those, the rest it only reads. It lies beside the shared one,
+// since hard links cannot leave its file system.
 static std::string privateWinePrefix() {
     const char* shared = std::getenv("WINEPREFIX");
     if (!shared || !*shared) harnessFailure("a Windows game needs WINEPREFIX, a prefix to copy");
-    std::string own = tempPath("wine-prefix");
-    unlink(own.c_str());
-    const pid_t copy = spawn({"cp", "-al", shared, own}, "", "");
+    std::string own = std::string(shared) + ".run-XXXXXX";
+    if (!mkdtemp(own.data()))
+        harnessFailure("cannot make a Wine prefix beside " + std::string(shared));
+    const pid_t copy = spawn({"cp", "-al", std::string(shared) + "/.", own}, "", "");
     int status = 1;
     if (copy > 0) waitpid(copy, &status, 0);
     if (status != 0) harnessFailure("cannot copy the Wine prefix " + std::string(shared));
