@@ -29,7 +29,11 @@ release_into "$work/first" 2>"$work/first.log" &
 first=$!
 sleep 1.1
 check "release.sh makes $name.zip and $name-setup.exe, at one path" release_into "$work/second"
-check "and at another, a second earlier" wait "$first"
+# waited: the first build's end, its output shown when it failed.
+waited() {
+  wait "$first" || { cat "$work/first.log" "$work/first.made"; return 1; }
+}
+check "and at another, a second earlier" waited
 check "the two zips are the same bytes" cmp "$work/first/$name.zip" "$work/second/$name.zip"
 check "the two installers are the same bytes" cmp "$work/first/$name-setup.exe" "$work/second/$name-setup.exe"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')

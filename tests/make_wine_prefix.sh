@@ -13,6 +13,9 @@ rm -rf "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 unset DISPLAY
 wineboot --init
+# Windows programs draw through X alone: a Wine that has no X display to open would try
+# Wayland next and say so on standard error, which Windows itself never does.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null
 # wineboot returns before the prefix is written out; the server ends when it is.
 wineserver --wait
 test -f "$prefix/system.reg"

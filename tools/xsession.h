@@ -1,5 +1,7 @@
 // xsession.h -- a private X server, the real game in it, real X input and screenshots: the
-// headless run's screenshot tool, the tests and the benchmarks drive the game with it
+// headless run's screenshot tool, the tests and the benchmarks drive the game with it. One
+// file a concern: clock.cpp, process.cpp, x_server.cpp, x_windows.cpp, input.cpp, image.cpp,
+// game_run.cpp
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -31,7 +33,7 @@ struct ToleratedXErrors {
 // (HOLVANE_TEST_TIMEOUT, seconds, counted from the start of the process) less the time to
 // report. Run by hand, without that variable, waits have only their own limits.
 // What is left of a wait of timeoutSeconds starting now, cut to the deadline; seconds.
-double budgetSecondsLeft(double timeoutSeconds);
+double deadlineSecondsLeft(double timeoutSeconds);
 // Checks the condition, then again every pollSeconds, until it holds or the wait (cut to the
 // deadline) is over; whether it held. The one way every wait is made.
 bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds, double pollSeconds);
@@ -150,7 +152,7 @@ bool windowsGame();
 GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
                   const std::vector<std::string>& wrapper = {});
 // Exit status of the game; 128 + the signal number when a signal ended it; -1 when it had not
-// ended within the time limit or the budget (it is then killed).
+// ended within the time limit or by the deadline (it is then killed).
 int waitForExit(GameRun& run, double timeoutSeconds);
 bool gameRunning(const GameRun& run);
 // Kills the game if it is still running and drops the connection and the output files.

@@ -1,0 +1,24 @@
+// xsession_internal.h -- what the harness's files share among themselves and show no user
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "xsession.h"
+
+namespace xsession {
+
+// Polling interval while waiting for a window or an exit, seconds.
+constexpr double kPollSeconds = 0.01;
+
+// Seconds on a steady clock.
+double nowSeconds();
+// Whether the process has ended, leaving its exit status to be collected.
+bool processEnded(pid_t pid);
+// Fails the harness call `what` if the server reported an error for it.
+void checkX(const XClient& client, const std::string& what);
+
+}  // namespace xsession
