@@ -7,11 +7,11 @@
 #                              dependencies debian/control names (with the build profiles of
 #                              DEB_BUILD_PROFILES), installed by apt-get build-dep
 #   scripts/deps.sh test       everything the tests and benchmarks need
-#   scripts/deps.sh install    what scripts/check-install.sh needs to make a Debian root
-#   scripts/deps.sh debian     what scripts/check-debian.sh needs: sbuild in unshare mode,
+#   scripts/deps.sh install    what tools/proofs/check-install.sh needs to make a Debian root
+#   scripts/deps.sh debian     what tools/proofs/check-debian.sh needs: sbuild in unshare mode,
 #                              mmdebstrap, autopkgtest, blhc and reprotest with its faketime
 #                              and disorderfs
-#   scripts/deps.sh arch       what scripts/check-arch.sh needs: sbuild, mmdebstrap and
+#   scripts/deps.sh arch       what tools/proofs/check-arch.sh needs: sbuild, mmdebstrap and
 #                              qemu-user with binfmt_misc
 #   scripts/deps.sh windows    the Windows build and its tests: MinGW-w64, Wine, NSIS, a
 #                              window manager, zip, and the Debian source

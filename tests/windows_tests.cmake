@@ -5,16 +5,16 @@
 
 # holvane.exe needs no DLL beside it and carries ASLR, NX, the stack protector and fortify.
 holvane_check(Hardening.holvane_exe 60 packaging
-  bash ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_exe.sh $<TARGET_FILE:holvane>)
+  bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/windows-exe.sh $<TARGET_FILE:holvane>)
 
 # Two builds of the commit's Windows release, at two paths and two times, give the same zip
 # and the same installer.
 holvane_check(Release.windows 600 packaging
-  bash ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_release.sh ${PROJECT_SOURCE_DIR}
+  bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/windows-release.sh ${PROJECT_SOURCE_DIR}
   ${PROJECT_VERSION} ${HOLVANE_WINDOWS_SOURCES})
 set_tests_properties(Release.windows PROPERTIES COST 1000)
 
 # The installer installs, the installed game plays, and the uninstaller leaves nothing.
 holvane_check(Package.windows_installer ${HOLVANE_TEST_TIMEOUT} packaging
-  bash ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_installer.sh ${HOLVANE_WINDOWS_RELEASE}-setup.exe
-  ${HOLVANE_WINE_PREFIX} ${CMAKE_CURRENT_SOURCE_DIR}/console.txt)
+  bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/windows-installer.sh ${HOLVANE_WINDOWS_RELEASE}-setup.exe
+  ${HOLVANE_WINE_PREFIX} ${CMAKE_CURRENT_SOURCE_DIR}/data/console.txt)

@@ -105,7 +105,7 @@ if(BUILD_TESTING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${HOLVANE_WINE_PREFIX}
       WINEDEBUG=-all ${HOLVANE_WINE})
   add_custom_command(OUTPUT ${HOLVANE_WINE_PREFIX}/system.reg
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/make_wine_prefix.sh ${HOLVANE_WINE_PREFIX} VERBATIM)
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/checks/wine-prefix.sh ${HOLVANE_WINE_PREFIX} VERBATIM)
   add_custom_target(wine-prefix ALL DEPENDS ${HOLVANE_WINE_PREFIX}/system.reg)
 endif()
 

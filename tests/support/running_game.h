@@ -41,8 +41,9 @@ inline std::string withLineEnds(const std::string& text) {
     return ended;
 }
 
-// The seventeen console lines, as check-install.sh also expects them of the installed game.
-inline const std::string kConsole = withLineEnds(readFile(HOLVANE_SOURCE_DIR "/tests/console.txt"));
+// The seventeen console lines, as the installed game's smoke test (debian/tests/smoke) also
+// expects them.
+inline const std::string kConsole = withLineEnds(readFile(HOLVANE_SOURCE_DIR "/tests/data/console.txt"));
 // What the game writes on standard error when all is well.
 inline const std::string kQuietError = kPlatform.displayWarning(gameBinary());
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the game with the tests off, GoogleTest and Google Benchmark disabled
 # and valgrind out of reach, as on a machine that has only the game's build and run
-# dependencies: check_build_without_tests.sh SOURCE_DIR
+# dependencies: build-without-tests.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of one commit twice, from clones at two paths and at two times,
 # and compares the game's and its debug symbols' bit for bit:
-# scripts/check-reproducible.sh [COMMIT] (default HEAD). Needs the build dependencies
+# tests/checks/deb-reproducible.sh [COMMIT] (default HEAD). Needs the build dependencies
 # (scripts/deps.sh package).
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # Exit 77 (CTest's skip) outside a git checkout: there is no commit to build twice.
 git rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout: nothing to compare"; exit 77; }
 commit=$(git rev-parse "${1:-HEAD}")

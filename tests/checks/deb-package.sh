@@ -3,7 +3,7 @@
 # build-time tests, which the suite runs itself) and checks them the way Debian does: lintian
 # with no error or warning on the .changes, a valid desktop entry and AppStream file, a manual
 # page that renders without warnings, the debug-symbol package beside the game's, and the files
-# and fields a player needs. check_package.sh SOURCE_DIR OUT_DIR
+# and fields a player needs. deb-package.sh SOURCE_DIR OUT_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

@@ -2,7 +2,7 @@
 # A packager's build: Debian's flags from dpkg-buildflags, configured as debhelper does (build
 # type None, CPPFLAGS folded into CXXFLAGS). Every one of dpkg's flags must be on every compile
 # and link line, no flag may stand twice on one, and blhc, Debian's build-log hardening
-# checker, must find nothing in the verbose log. check_packager_flags.sh SOURCE_DIR
+# checker, must find nothing in the verbose log. packager-flags.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

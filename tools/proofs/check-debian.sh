@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and checks Holvane's Debian source package the way Debian's own machines would:
-#   scripts/check-debian.sh [RELEASE...]      default: bookworm trixie
+#   tools/proofs/check-debian.sh [RELEASE...]      default: bookworm trixie
 # As root (or it asks sudo); it downloads base systems, so it is not part of the test command.
 # From the release tarball of the checked-out commit and its debian/, it builds the source
 # package (.dsc), then for each release on amd64, and on trixie for i386 too:
@@ -18,59 +18,35 @@
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-self=$(readlink -f "$0")
-[ "$(id -u)" -eq 0 ] || exec sudo "$self" "$@"
-cd "$(dirname "$self")/.."
+# shellcheck source=proofs.sh
+. "$(dirname "$(readlink -f "$0")")/proofs.sh"
+as_root "$@"
 releases=("$@")
 [ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
-mirror=http://deb.debian.org/debian
-cache=${HOLVANE_DEBIAN_CACHE:-/var/cache/holvane-debian}
-jobs=$(nproc)
 
 bash scripts/deps.sh debian
-work=$(mktemp -d /var/tmp/holvane-check-debian.XXXXXX)
-mounted=()
-cleanup() {
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
-  rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
-mkdir -p "$cache"
+proof_work check-debian
 
 echo "== set-up"
-if ! grep -q '^root:' /etc/subuid || ! grep -q '^root:' /etc/subgid; then
-  usermod --add-subuids 200000-265535 --add-subgids 200000-265535 root
-  echo "   made a subordinate id range for root: 200000-265535 (/etc/subuid, /etc/subgid)"
-else
-  echo "   root's subordinate id ranges: $(grep '^root:' /etc/subuid | cut -d: -f2,3 | tr : +)"
-fi
+subordinate_ids
 
-# tarball RELEASE ARCH: the path of a clean buildd chroot, made once with mmdebstrap.
-tarball() {
-  local path=$cache/$1-$2.tar.zst
-  if [ ! -s "$path" ]; then
-    mmdebstrap --quiet --variant=buildd --architectures="$2" "$1" "$path" "$mirror" >&2
-    echo "   made $path ($(du -h "$path" | cut -f1))" >&2
-  fi
-  echo "$path"
-}
-
-# The lintian root: trixie with lintian and appstreamcli, for every release's packages.
-judge=$cache/lintian-trixie
-if [ ! -x "$judge/usr/bin/lintian" ] || [ ! -x "$judge/usr/bin/appstreamcli" ]; then
-  rm -rf "$judge"
-  mkdir -p "$judge"
-  tar -xf "$(tarball trixie amd64)" -C "$judge"
-  chroot "$judge" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian appstream' \
-    >"$work/judge.log" 2>&1 || { tail -20 "$work/judge.log"; exit 1; }
-  echo "   made the lintian root $judge"
+# The lintian root: trixie with lintian and appstreamcli, for every release's packages. Made
+# under another name and renamed when whole, as the chroot tarballs are.
+lintian_root=$cache/lintian-trixie
+if [ ! -x "$lintian_root/usr/bin/lintian" ] || [ ! -x "$lintian_root/usr/bin/appstreamcli" ]; then
+  rm -rf "$lintian_root" "$lintian_root.part"
+  mkdir -p "$lintian_root.part"
+  tar -xf "$(chroot_tarball trixie amd64)" -C "$lintian_root.part"
+  chroot "$lintian_root.part" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian appstream' \
+    >"$work/lintian-root.log" 2>&1 || { tail -20 "$work/lintian-root.log"; exit 1; }
+  mv "$lintian_root.part" "$lintian_root"
+  echo "   made the lintian root $lintian_root"
 fi
-echo "   lintian root $judge: $(chroot "$judge" lintian --version)"
-mount -t proc proc "$judge/proc"
-mounted+=("$judge/proc")
+echo "   lintian root $lintian_root: $(chroot "$lintian_root" lintian --version)"
+mount_in -t proc proc "$lintian_root/proc"
 
 echo "== the source package"
-dsc=$(bash scripts/source-package.sh "$work" 2>"$work/source.log") || { cat "$work/source.log"; exit 1; }
+dsc=$(source_package) || exit 1
 tarball=$(find "$work" -maxdepth 1 -name 'holvane-*.tar.xz')
 echo "   $(basename "$dsc"), from $(basename "$tarball") (sha256 $(sha256sum "$tarball" | cut -c1-16)...)"
 
@@ -81,9 +57,9 @@ testbed() {
   mkdir -p "$2"
   tar -xf "$1" -C "$2"
   cp /etc/resolv.conf "$2/etc/"
-  mount -t proc proc "$2/proc" && mounted+=("$2/proc")
-  mount --bind /dev "$2/dev" && mounted+=("$2/dev")
-  mount --bind /dev/pts "$2/dev/pts" && mounted+=("$2/dev/pts")
+  mount_in -t proc proc "$2/proc"
+  mount_in --bind /dev "$2/dev"
+  mount_in --bind /dev/pts "$2/dev/pts"
   # mmdebstrap leaves no package lists, and autopkgtest installs what the tests depend on.
   chroot "$2" apt-get update -q >"$2.apt.log" 2>&1 || { tail -20 "$2.apt.log"; return 1; }
 }
@@ -94,33 +70,25 @@ testbed() {
 # only that warning made an info, so anything else it finds still fails.
 lint() {
   local dir status=0
-  dir=$(mktemp -d "$judge/tmp/lint.XXXXXX")
+  dir=$(mktemp -d "$lintian_root/tmp/lint.XXXXXX")
   cp -L "$(dirname "$1")"/holvane* "$dir/"
-  chroot "$judge" lintian --fail-on error,warning --pedantic --display-info --show-overrides \
+  chroot "$lintian_root" lintian --fail-on error,warning --pedantic --display-info --show-overrides \
     --suppress-tags appstream-metadata-validation-failed "/tmp/$(basename "$dir")/$(basename "$1")" \
     >"$dir/lintian.log" 2>&1 || status=$?
   grep -v 'running with root' "$dir/lintian.log" | sed 's/^/   /' || true
   dpkg-deb -x "$(find "$dir" -name 'holvane_*.deb' | head -n 1)" "$dir/root"
-  chroot "$judge" appstreamcli validate --no-net --override=url-homepage-missing=info \
+  chroot "$lintian_root" appstreamcli validate --no-net --override=url-homepage-missing=info \
     "/tmp/$(basename "$dir")/root/usr/share/metainfo/invalid.holvane.holvane.metainfo.xml" \
     2>&1 | sed 's/^/   appstreamcli: /' || status=1
   rm -rf "$dir"
   return "$status"
 }
 
-# suite LOG: the build-time suite's count and time, as CTest reported them.
-suite() {
-  local passed time
-  passed=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
-  time=$(grep -Eo 'Total Test time \(real\) = +[0-9.]+ sec' "$1" | tail -n 1 | tr -s ' ')
-  echo "${passed:-no tests ran}${time:+, $time}"
-}
-
 # build RELEASE ARCH [nocheck]: sbuild in unshare mode; the results in $work/RELEASE-ARCH[-nocheck].
 results=()
 build() {
   local release=$1 arch=$2 profile=${3:-} chroot out options=()
-  chroot=$(tarball "$release" "$arch")
+  chroot=$(chroot_tarball "$release" "$arch") || { results+=("$release $arch: no chroot"); return 1; }
   out=$work/$release-$arch${profile:+-$profile}
   mkdir -p "$out"
   local label="$release $arch${profile:+ ($profile)}"
@@ -132,15 +100,9 @@ build() {
     options=(--source)
     export DEB_BUILD_OPTIONS="parallel=$jobs"
   fi
-  local began=$SECONDS status=0
-  # The chroot is the release's; the distribution is the changelog's, which the .changes must
-  # name.
-  (cd "$out" && sbuild --chroot-mode=unshare --chroot="$chroot" --dist=unstable \
-    --arch="$arch" --no-run-lintian --no-run-autopkgtest --no-run-piuparts "${options[@]}" \
-    "$dsc") >"$out/sbuild.out" 2>&1 || status=$?
+  local began=$SECONDS status=0 log
+  log=$(run_sbuild "$out" "$chroot" "$arch" "$dsc" "${options[@]}") || status=$?
   unset DEB_BUILD_OPTIONS
-  local log
-  log=$(find "$out" -maxdepth 1 -name "holvane_*_$arch-*.build" | sort | tail -n 1)
   if [ "$status" -ne 0 ]; then
     tail -40 "$log" | sed 's/^/   /'
     results+=("$label: build FAILED")
@@ -155,10 +117,10 @@ build() {
     fi
     echo "   no test built and no test-only dependency installed"
   else
-    echo "   build-time suite: $(suite "$log")"
+    echo "   build-time suite: $(ctest_summary "$log")"
   fi
   local result="$label: built in $((SECONDS - began)) s"
-  [ -n "$profile" ] || result+=", suite $(suite "$log")"
+  [ -n "$profile" ] || result+=", suite $(ctest_summary "$log")"
   echo "== $label: lintian"
   if lint "$(ls "$out"/holvane_*_"$arch".changes)"; then result+=", lintian clean"; else
     result+=", lintian FAILED"; status=1; fi

@@ -3,34 +3,22 @@
 # each release, makes a fresh root with debootstrap, installs the package there with apt (so
 # apt resolves what it declares), runs /usr/games/holvane under Xvfb inside the root, ends it
 # with Escape, purges it and shows no file of it is left.
-#   scripts/check-install.sh [RELEASE...]    default: bookworm trixie
+#   tools/proofs/check-install.sh [RELEASE...]    default: bookworm trixie
 # Needs root (debootstrap, chroot) and the Debian archive; downloads a base system each time.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-self=$(readlink -f "$0")
-[ "$(id -u)" -eq 0 ] || exec sudo "$self" "$@"
-cd "$(dirname "$self")/.."
+# shellcheck source=proofs.sh
+. "$(dirname "$(readlink -f "$0")")/proofs.sh"
+as_root "$@"
 releases=("$@")
 [ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
 
 bash scripts/deps.sh install
-work=$(mktemp -d /var/tmp/holvane-install.XXXXXX)
-mounted=()
-cleanup() {
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
-  rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+proof_work check-install
 echo "== the package: scripts/package.sh"
 deb=$(bash scripts/package.sh 2>"$work/package.log") || { cat "$work/package.log"; exit 1; }
 echo "   $(basename "$deb"), sha256 $(sha256sum "$deb" | cut -c1-16)..."
-
-# mount_in MOUNT_ARGUMENTS... TARGET: mounts and remembers the target for the cleanup.
-mount_in() {
-  mount "$@" || return 1
-  mounted+=("${@: -1}")
-}
 
 # inroot ROOT COMMAND...: runs a command inside the root with a plain environment.
 inroot() {
@@ -59,8 +47,8 @@ check_release() {
   inroot "$root" apt-get install -y -q --no-install-recommends "./tmp/$(basename "$deb")" 2>>"$log" |
     grep -E '^(Setting up|Unpacking) ' | sed 's/^/   /' || { tail -20 "$log"; return 1; }
   echo "== $release: /usr/games/holvane under Xvfb"
-  cp tests/smoke_installed.sh tests/console.txt "$root/tmp/"
-  inroot "$root" bash /tmp/smoke_installed.sh /usr/games/holvane /tmp/console.txt || return 1
+  cp debian/tests/smoke tests/data/console.txt "$root/tmp/"
+  inroot "$root" bash /tmp/smoke /usr/games/holvane /tmp/console.txt || return 1
   echo "== $release: apt purge holvane"
   inroot "$root" apt-get purge -y -q holvane 2>>"$log" | grep -E '^(Removing|Purging) ' |
     sed 's/^/   /' || { tail -20 "$log"; return 1; }

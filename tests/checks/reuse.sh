@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every file of the project carries its copyright and licence the REUSE way: reuse lint.
-#   check_reuse.sh SOURCE_DIR
+#   reuse.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes a new Wine prefix for the Windows cases: make_wine_prefix.sh DIR. Whatever was there is
+# Makes a new Wine prefix for the Windows cases: wine-prefix.sh DIR. Whatever was there is
 # removed first, so every run of the suite starts from a prefix of its own. No display: Wine
 # makes its prefix without one, and shows nothing.
 # SPDX-FileCopyrightText: 2026 The Holvane developers

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release tarball: made twice from the checked-out commit at two different times, the two
 # are the same bytes; unpacked where no git repository is above it, it configures, builds and
-# passes the tests a distribution runs (ctest -LE packaging). check_release.sh SOURCE_DIR VERSION
+# passes the tests a distribution runs (ctest -LE packaging). release-tarball.sh SOURCE_DIR VERSION
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The version is stated once, in CMakeLists.txt's project(): every file that repeats it (the
 # manual page's footer, the AppStream release, the changelogs) must give the same one.
-#   check_version.sh SOURCE_DIR VERSION
+#   version.sh SOURCE_DIR VERSION
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

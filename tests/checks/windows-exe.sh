@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Proves from holvane.exe itself that it needs no DLL beside it and carries the hardening a
-# Windows executable can: check_windows_exe.sh EXE. It imports system DLLs only; its headers
+# Windows executable can: windows-exe.sh EXE. It imports system DLLs only; its headers
 # ask for a randomised 64-bit address space and no code run from data; the game's own units
 # were compiled with the strong stack protector and _FORTIFY_SOURCE at level 2 or above. As
 # with the Linux check, what a build type leaves unprovable (no recorded flags without -g, no

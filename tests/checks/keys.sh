@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The keys the player's documents name are the console's key list: the manual page, README.md
 # and the Windows README each list the same keys, and the manual page counts the console's
-# lines rightly. check_keys.sh SOURCE_DIR
+# lines rightly. keys.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
 source=$1
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
-console=$source/tests/console.txt
+console=$source/tests/data/console.txt
 
 # Each list is one key a line, sorted, in the manual page's names: the turn keys as the
 # characters they type unshifted, Space and Escape spelled out.

@@ -2,7 +2,7 @@
 # The Windows release: release.sh builds the zip and the installer of the checked-out commit
 # twice, each time from the source tarball unpacked at a path of its own, a second apart; the
 # two zips and the two installers are the same bytes, and the zip holds what a player needs.
-# check_windows_release.sh SOURCE_DIR VERSION LIBRARY_SOURCES
+# windows-release.sh SOURCE_DIR VERSION LIBRARY_SOURCES
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

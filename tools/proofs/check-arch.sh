@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Holvane's Debian source package for other architectures and runs its build-time
-# suite there under emulation: scripts/check-arch.sh [ARCH...]   default: arm64 s390x
+# suite there under emulation: tools/proofs/check-arch.sh [ARCH...]   default: arm64 s390x
 # As root (or it asks sudo); it downloads base systems, so it is not part of the test command.
 # For each architecture it makes a clean trixie chroot of that architecture (mmdebstrap; bookworm
 # when the archive cannot give trixie's packages for it), in
@@ -14,14 +14,11 @@
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-self=$(readlink -f "$0")
-[ "$(id -u)" -eq 0 ] || exec sudo "$self" "$@"
-cd "$(dirname "$self")/.."
+# shellcheck source=proofs.sh
+. "$(dirname "$(readlink -f "$0")")/proofs.sh"
+as_root "$@"
 arches=("$@")
 [ ${#arches[@]} -gt 0 ] || arches=(arm64 s390x)
-mirror=http://deb.debian.org/debian
-cache=${HOLVANE_DEBIAN_CACHE:-/var/cache/holvane-debian}
-jobs=$(nproc)
 
 bash scripts/deps.sh arch
 # The host's packages from here on, to compare at the end.
@@ -30,17 +27,16 @@ packages() {
 }
 before=$(packages)
 
-work=$(mktemp -d /var/tmp/holvane-check-arch.XXXXXX)
+proof_work check-arch
 binfmt=/proc/sys/fs/binfmt_misc
 mounted_binfmt='' enabled=()
-cleanup() {
+# What the proof registered with binfmt_misc, and the mount it made, go at the end.
+binfmt_cleanup() {
   local entry
   for entry in "${enabled[@]}"; do update-binfmts --disable "$entry" >/dev/null 2>&1 || true; done
   [ -z "$mounted_binfmt" ] || umount "$binfmt" 2>/dev/null || true
-  rm -rf --one-file-system "$work"
 }
-trap cleanup EXIT
-mkdir -p "$cache"
+on_exit binfmt_cleanup
 
 echo "== set-up"
 if [ ! -e "$binfmt/status" ]; then
@@ -66,42 +62,21 @@ for arch in "${arches[@]}"; do
     echo "   registered $entry with binfmt_misc (removed at the end)"
   fi
 done
-if ! grep -q '^root:' /etc/subuid || ! grep -q '^root:' /etc/subgid; then
-  usermod --add-subuids 200000-265535 --add-subgids 200000-265535 root
-  echo "   made a subordinate id range for root: 200000-265535 (/etc/subuid, /etc/subgid)"
-fi
+subordinate_ids
 
 echo "== the source package"
-dsc=$(bash scripts/source-package.sh "$work" 2>"$work/source.log") || { cat "$work/source.log"; exit 1; }
+dsc=$(source_package) || exit 1
 echo "   $(basename "$dsc")"
-
-# count LOG REGEX: how many of CTest's result lines end so.
-count() {
-  grep -Ec "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*($2) +[0-9.]+ sec" "$1" || true
-}
 
 rows=()
 status=0
 # chroot_for ARCH: a clean chroot tarball of the architecture, trixie's or, when the archive
 # cannot give trixie's packages for it (a mirror behind on one architecture), bookworm's.
-# Made under another name first, so that a run that fails leaves no broken chroot behind.
 chroot_for() {
-  local release path
+  local release
   for release in trixie bookworm; do
-    path=$cache/$release-$1.tar.zst
-    if [ ! -s "$path" ]; then
-      echo "== $1: a clean $release chroot" >&2
-      if ! mmdebstrap --quiet --variant=buildd --architectures="$1" "$release" \
-        "${path%.tar.zst}.part.tar.zst" "$mirror" >&2 ||
-        ! mv "${path%.tar.zst}.part.tar.zst" "$path"; then
-        rm -f "${path%.tar.zst}.part.tar.zst"
-        echo "   no $release chroot for $1" >&2
-        continue
-      fi
-      echo "   made $path ($(du -h "$path" | cut -f1))" >&2
-    fi
-    echo "$path"
-    return 0
+    echo "== $1: a clean $release chroot" >&2
+    chroot_tarball "$release" "$1" && return 0
   done
   return 1
 }
@@ -114,20 +89,14 @@ for arch in "${arches[@]}"; do
   fi
   release=$(basename "$chroot" "-$arch.tar.zst")
   echo "== $arch ($release): sbuild under emulation, the build-time tests running"
-  out=$work/$arch
-  mkdir -p "$out"
   began=$SECONDS built=no
-  if (cd "$out" && DEB_BUILD_OPTIONS="parallel=$jobs" sbuild --chroot-mode=unshare \
-    --chroot="$chroot" --dist=unstable --arch="$arch" --no-run-lintian --no-run-autopkgtest \
-    --no-run-piuparts "$dsc") >"$out/sbuild.out" 2>&1; then
+  if log=$(DEB_BUILD_OPTIONS="parallel=$jobs" run_sbuild "$work/$arch" "$chroot" "$arch" "$dsc"); then
     built=yes
   else
     status=1
   fi
-  log=$(find "$out" -maxdepth 1 -name "holvane_*_$arch-*.build" | sort | tail -n 1)
-  [ -n "$log" ] || log=$out/sbuild.out
-  passed=$(count "$log" ' Passed') skipped=$(count "$log" '\*\*\*Skipped')
-  failed=$(count "$log" '\*\*\*(Failed|Timeout|Exception)')
+  passed=$(ctest_count "$log" ' Passed') skipped=$(ctest_count "$log" '\*\*\*Skipped')
+  failed=$(ctest_count "$log" '\*\*\*(Failed|Timeout|Exception)')
   [ "$failed" -eq 0 ] || status=1
   cp "$log" "$cache/holvane-$arch.build"
   if [ "$built" != yes ]; then

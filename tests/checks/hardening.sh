@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Proves from the binary itself that it carries Debian's standard hardening, in any build type:
-# check_hardening.sh BINARY. A property the binary cannot show (no recorded compiler flags,
+# hardening.sh BINARY. A property the binary cannot show (no recorded compiler flags,
 # no macro information) is reported unproven, and with no property missing the check is then
 # skipped (77), never failed, so a packager's choice of build type cannot fail it.
 # SPDX-FileCopyrightText: 2026 The Holvane developers

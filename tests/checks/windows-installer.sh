@@ -3,7 +3,7 @@
 # alone, the installed game run from where it went (the seventeen lines, a window titled
 # Holvane, status 0 after Escape), then uninstalled, after which no file and no registry key
 # of it is left once Windows has restarted (the uninstaller's own copy goes at the restart, as
-# on Windows). check_windows_installer.sh SETUP WINE_PREFIX CONSOLE_FILE
+# on Windows). windows-installer.sh SETUP WINE_PREFIX CONSOLE_FILE
 # The prefix is copied, not changed.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT

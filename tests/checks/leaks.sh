@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test binary under valgrind's leak check with no suppressions at all: any leak of the
-# given kinds, or any memory error, fails. check_leaks.sh KINDS BINARY
+# given kinds, or any memory error, fails. leaks.sh KINDS BINARY
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every shell script of the project passes shellcheck at its default severity.
-#   check_shell.sh SOURCE_DIR
+#   shellcheck.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
