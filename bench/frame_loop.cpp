@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/lifecycle.h"
+#include "app/startup.h"
 #include "app/window.h"
 
 // Grey, so that a screenshot can tell the bare loop's first frame from an empty window.

@@ -58,8 +58,8 @@ struct GameState {
     float layoutZ[kBoxCount]{};  // whole numbers 5..9, written once by generateLayout
     float layoutMeanX = 0;       // written once by generateLayout
     float layoutMeanZ = 0;       // written once by generateLayout
-    Vec3f ballPosition{};        // world units; written after every simulation step
-    Vec3f eyePosition{};         // world units; written by buildScene, then by applyCamera
+    Vec3f ballPosition{};        // metres; written after every simulation step
+    Vec3f eyePosition{};         // metres; written by buildScene, then by applyCamera
     int windowId = 0;            // written by setupWindow, back to 0 at shutdown
     PhysicsHandles physics;
 };

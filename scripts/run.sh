@@ -18,6 +18,6 @@ fi
 shot=${HOLVANE_SCREENSHOT:-holvane-screenshot.png}
 echo "No X display reachable: running Holvane in a private virtual X server for a few seconds."
 bash scripts/deps.sh headless
-cmake --preset release -DHOLVANE_SNAPSHOT=ON >/dev/null
-cmake --build build -j"$(nproc)" --target holvane holvane-snapshot
-exec build/tools/holvane-snapshot --seconds 5 --out "$shot"
+cmake --preset release -DHOLVANE_SCREENSHOT_TOOL=ON >/dev/null
+cmake --build build -j"$(nproc)" --target holvane holvane-screenshot
+exec build/tools/holvane-screenshot --seconds 5 --out "$shot"

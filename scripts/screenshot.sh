@@ -8,8 +8,8 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 
 out=${1:-docs/screenshot.png}
 bash scripts/deps.sh headless
-cmake --preset release -DHOLVANE_SNAPSHOT=ON >/dev/null
-cmake --build build -j"$(nproc)" --target holvane holvane-snapshot
+cmake --preset release -DHOLVANE_SCREENSHOT_TOOL=ON >/dev/null
+cmake --build build -j"$(nproc)" --target holvane holvane-screenshot
 turn=()
 for _ in $(seq 20); do turn+=(comma); done
-build/tools/holvane-snapshot --seconds 3 --out "$out" --keys "${turn[@]}"
+build/tools/holvane-screenshot --seconds 3 --out "$out" --keys "${turn[@]}"

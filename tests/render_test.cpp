@@ -21,7 +21,7 @@
 #include "test_support.h"
 
 using namespace xsession;
-// Half the edge of the orthographic cube the feedback tests look through, world units.
+// Half the edge of the orthographic cube the feedback tests look through, metres.
 constexpr float kFeedbackHalfExtent = 300;
 constexpr int kFeedbackWidth = 800, kFeedbackHeight = 600;
 
@@ -164,7 +164,7 @@ TEST_F(Render, EyeStandsHalfAUnitAboveTheGhost) {
 // with the eye at the origin, so every vertex maps back to its world place.
 
 struct Vertex {
-    float x, y, z;  // world units
+    float x, y, z;  // metres
     float r, g, b;
 };
 struct Primitive {

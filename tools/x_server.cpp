@@ -1,6 +1,6 @@
-// x_server.cpp -- the private X server, its window manager, and the harness's connections to it
-// with their errors SPDX-FileCopyrightText: 2026 The Holvane developers SPDX-License-Identifier:
-// MIT
+// x_server.cpp -- the private X server, its window manager, and the harness's connections
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
 #include "xsession.h"
 #include "xsession_internal.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every shell script of the project passes shellcheck at its default severity.
-#   shellcheck.sh SOURCE_DIR
+#   tests/checks/shellcheck.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

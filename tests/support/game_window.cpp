@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "app/lifecycle.h"
+#include "app/startup.h"
 #include "app/window.h"
 #include "game/game_state.h"
 #include "physics/scene.h"

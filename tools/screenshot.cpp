@@ -1,4 +1,4 @@
-// snapshot.cpp -- runs the game in a private X server for a while and saves a screenshot of it
+// screenshot.cpp -- runs the game in a private X server for a while and saves a screenshot of it
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include <cstdio>
@@ -17,11 +17,12 @@ constexpr double kWindowSeconds = 20.0;
 constexpr double kExitSeconds = 10.0;
 
 static int usage() {
-    std::fprintf(stderr, "usage: holvane-snapshot [--seconds N] [--out FILE.png] [--keys K...]\n");
+    std::fprintf(stderr,
+                 "usage: holvane-screenshot [--seconds N] [--out FILE.png] [--keys K...]\n");
     return 2;
 }
 
-static int snapshot(int argc, char** argv) {
+static int screenshotGame(int argc, char** argv) {
     double seconds = 3.0;
     std::string out = "holvane-screenshot.png";
     std::vector<std::string> keys;
@@ -37,7 +38,7 @@ static int snapshot(int argc, char** argv) {
     }
     XServer server = startXServer();
     if (server.pid < 0) {
-        std::fprintf(stderr, "holvane-snapshot: could not start Xvfb\n");
+        std::fprintf(stderr, "holvane-screenshot: could not start Xvfb\n");
         return 1;
     }
     GameRun run = startGame(server);
@@ -66,9 +67,9 @@ static int snapshot(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return snapshot(argc, argv);
+        return screenshotGame(argc, argv);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "holvane-snapshot: %s\n", failure.what());
+        std::fprintf(stderr, "holvane-screenshot: %s\n", failure.what());
         return 1;
     }
 }

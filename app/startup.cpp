@@ -1,7 +1,7 @@
-// lifecycle.cpp -- the console phase of start-up: greeting, key list and loading
+// startup.cpp -- the console phase of start-up: the greeting, the key list and loading
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
-#include "app/lifecycle.h"
+#include "app/startup.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-// lifecycle.h -- the console phase of start-up: key list and loading
+// startup.h -- the console phase of start-up: the greeting, the key list and loading
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
