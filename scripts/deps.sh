@@ -3,7 +3,7 @@
 #   scripts/deps.sh run        build the game and run it on a display
 #   scripts/deps.sh headless   the above, and the headless run: a private X server and the
 #                              screenshot tool's libraries
-#   scripts/deps.sh package    build the Debian package: dpkg-dev, debhelper and the build
+#   scripts/deps.sh package    build the Debian package: dpkg-dev, debhelper, git and the build
 #                              dependencies debian/control names (with the build profiles of
 #                              DEB_BUILD_PROFILES), installed by apt-get build-dep
 #   scripts/deps.sh test       everything the tests and benchmarks need
@@ -30,7 +30,8 @@ run=("${build[@]}" x11-utils)
 # A private X server with Mesa's software OpenGL, and the screenshot tool's XTest input and
 # PNG writing.
 headless=("${run[@]}" xvfb libgl1-mesa-dri libxtst-dev libpng-dev)
-package=(dpkg-dev debhelper)
+# The release tarball that the package is built from comes from git.
+package=(dpkg-dev debhelper git xz-utils)
 test=(
   "${headless[@]}" "${package[@]}"
   libgtest-dev libbenchmark-dev
