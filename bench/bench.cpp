@@ -31,6 +31,7 @@
 #include "xsession.h"
 
 using namespace xsession;
+using namespace support;
 
 // Rounds of the frame-loop comparison, and seconds each side runs in a round.
 constexpr int kRounds = 5;

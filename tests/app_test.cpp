@@ -17,6 +17,7 @@
 #include "test_support.h"
 
 using namespace xsession;
+using namespace support;
 
 // Passes of the main loop given to the window to settle after opening, and to events to arrive.
 constexpr int kSettlePasses = 20;

@@ -17,6 +17,7 @@
 #include "physics/step.h"
 
 using namespace xsession;
+using namespace support;
 
 // Float rounding of the walk vectors' sines and cosines.
 constexpr float kWalkTolerance = 1e-6f;

@@ -17,6 +17,7 @@
 #include "xsession.h"
 
 using namespace xsession;
+using namespace support;
 using namespace e2e;
 
 // Exits per way out in a row.

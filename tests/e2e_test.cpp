@@ -18,6 +18,7 @@
 #include "xsession.h"
 
 using namespace xsession;
+using namespace support;
 using namespace e2e;
 
 // How soon after the window is first seen its WM_CLASS must be there, seconds.

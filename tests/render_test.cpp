@@ -21,6 +21,7 @@
 #include "test_support.h"
 
 using namespace xsession;
+using namespace support;
 // Half the edge of the orthographic cube the feedback tests look through, metres.
 constexpr float kFeedbackHalfExtent = 300;
 constexpr int kFeedbackWidth = 800, kFeedbackHeight = 600;

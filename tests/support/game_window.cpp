@@ -14,7 +14,9 @@
 #include "physics/world.h"
 #include "render/camera.h"
 
-namespace xsession {
+namespace support {
+
+using namespace xsession;
 
 // How long the window may take to be mapped, seconds.
 constexpr double kMapSeconds = 20.0;
@@ -95,4 +97,4 @@ bool runPassesUntil(const std::function<bool()>& condition, double timeoutSecond
         timeoutSeconds, 0);
 }
 
-}  // namespace xsession
+}  // namespace support

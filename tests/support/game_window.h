@@ -7,14 +7,14 @@
 
 #include "xsession.h"
 
-namespace xsession {
+namespace support {
 
 // The game's window with the game as loading leaves it: the first call starts a private X
 // server, loads the game and opens the window with setupWindow (once per process); every
 // call then takes in the events still on their way and rebuilds the world and the scene on a
 // GameState as loading left it (window identifier and level kept), so no case sees another's state.
 // Returns the harness's connection aimed at the window.
-XClient& openGameWindow();
+xsession::XClient& openGameWindow();
 
 // Deletes the scene and the world and puts GameState back as loading left it (window
 // identifier and level kept): a case's teardown.
@@ -28,4 +28,4 @@ void runPasses(int count);
 // events take a few passes to arrive, more on a loaded machine.
 bool runPassesUntil(const std::function<bool()>& condition, double timeoutSeconds = 10.0);
 
-}  // namespace xsession
+}  // namespace support

@@ -22,6 +22,7 @@
 namespace e2e {
 
 using namespace xsession;
+using namespace support;
 
 // Time limits, seconds: a game that hangs fails at the limit, and one that works needs far
 // less, even under emulation on a loaded machine, where starting and ending take seconds.
@@ -43,7 +44,8 @@ inline std::string withLineEnds(const std::string& text) {
 
 // The seventeen console lines, as the installed game's smoke test (debian/tests/smoke) also
 // expects them.
-inline const std::string kConsole = withLineEnds(readFile(HOLVANE_SOURCE_DIR "/tests/data/console.txt"));
+inline const std::string kConsole =
+    withLineEnds(readFile(HOLVANE_SOURCE_DIR "/tests/data/console.txt"));
 // What the game writes on standard error when all is well.
 inline const std::string kQuietError = kPlatform.displayWarning(gameBinary());
 

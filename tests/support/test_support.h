@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace xsession {
+namespace support {
 
 // A build under the sanitizers, where valgrind cannot run the binaries and the sanitizers' own
 // memory grows.
@@ -50,4 +50,4 @@ T median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
-}  // namespace xsession
+}  // namespace support
