@@ -29,11 +29,15 @@ release_into "$work/first" 2>"$work/first.log" &
 first=$!
 sleep 1.1
 check "release.sh makes $name.zip and $name-setup.exe, at one path" release_into "$work/second"
-# waited: the first build's end, its output shown when it failed.
-waited() {
-  wait "$first" || { cat "$work/first.log" "$work/first.made"; return 1; }
+# Waited for here: check runs its command in a subshell, which cannot wait for this shell's
+# child.
+first_status=0
+wait "$first" || first_status=$?
+# first_built: the first build's status, its output shown when it failed.
+first_built() {
+  [ "$first_status" -eq 0 ] || { cat "$work/first.log" "$work/first.made"; return 1; }
 }
-check "and at another, a second earlier" waited
+check "and at another, a second earlier" first_built
 check "the two zips are the same bytes" cmp "$work/first/$name.zip" "$work/second/$name.zip"
 check "the two installers are the same bytes" cmp "$work/first/$name-setup.exe" "$work/second/$name-setup.exe"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
