@@ -16,18 +16,13 @@
 set -euo pipefail
 # shellcheck source=proofs.sh
 . "$(dirname "$(readlink -f "$0")")/proofs.sh"
-as_root "$@"
-arches=("$@")
-[ ${#arches[@]} -gt 0 ] || arches=(arm64 s390x)
-
-bash scripts/deps.sh arch
+proof_start check-arch arch arm64 s390x -- "$@"
+arches=("${targets[@]}")
 # The host's packages from here on, to compare at the end.
 packages() {
   dpkg-query -W -f '${Package}:${Architecture} ${Version} ${Status}\n' | sort
 }
 before=$(packages)
-
-proof_work check-arch
 binfmt=/proc/sys/fs/binfmt_misc
 mounted_binfmt='' enabled=()
 # What the proof registered with binfmt_misc, and the mount it made, go at the end.

@@ -20,12 +20,7 @@
 set -euo pipefail
 # shellcheck source=proofs.sh
 . "$(dirname "$(readlink -f "$0")")/proofs.sh"
-as_root "$@"
-releases=("$@")
-[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
-
-bash scripts/deps.sh debian
-proof_work check-debian
+proof_start check-debian debian bookworm trixie -- "$@"
 
 echo "== set-up"
 subordinate_ids
@@ -147,7 +142,7 @@ build() {
 }
 
 status=0
-for release in "${releases[@]}"; do
+for release in "${targets[@]}"; do
   build "$release" amd64 || status=1
   build "$release" amd64 nocheck || status=1
   if [ "$release" = trixie ]; then build trixie i386 || status=1; fi

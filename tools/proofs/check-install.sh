@@ -10,12 +10,7 @@
 set -euo pipefail
 # shellcheck source=proofs.sh
 . "$(dirname "$(readlink -f "$0")")/proofs.sh"
-as_root "$@"
-releases=("$@")
-[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
-
-bash scripts/deps.sh install
-proof_work check-install
+proof_start check-install install bookworm trixie -- "$@"
 echo "== the package: scripts/package.sh"
 deb=$(bash scripts/package.sh 2>"$work/package.log") || { cat "$work/package.log"; exit 1; }
 echo "   $(basename "$deb"), sha256 $(sha256sum "$deb" | cut -c1-16)..."
@@ -64,5 +59,5 @@ check_release() {
 }
 
 status=0
-for release in "${releases[@]}"; do check_release "$release" || { echo "== $release: FAILED"; status=1; }; done
+for release in "${targets[@]}"; do check_release "$release" || { echo "== $release: FAILED"; status=1; }; done
 exit $status

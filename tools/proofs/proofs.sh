@@ -19,6 +19,24 @@ mirror=http://deb.debian.org/debian
 cache=${HOLVANE_DEBIAN_CACHE:-/var/cache/holvane-debian}
 jobs=$(nproc)
 
+# proof_start NAME USE DEFAULT... -- ARGUMENTS...: a proof's start: as root, what scripts/deps.sh
+# USE installs, its work folder, and in $targets the releases or architectures it was given,
+# or the defaults.
+proof_start() {
+  local name=$1 use=$2 defaults=()
+  shift 2
+  while [ "$1" != -- ]; do
+    defaults+=("$1")
+    shift
+  done
+  shift
+  as_root "$@"
+  targets=("$@")
+  [ ${#targets[@]} -gt 0 ] || targets=("${defaults[@]}")
+  bash scripts/deps.sh "$use"
+  proof_work "$name"
+}
+
 # proof_work NAME: a work folder under /var/tmp in $work, removed at exit with everything
 # mounted in it (mount_in) and after the proof's own clean-up (on_exit).
 mounted=() exit_hooks=() work=''
