@@ -26,6 +26,15 @@ constexpr unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLU
 // harm there.
 static int buttonsHeld = 0;
 
+// Whether the pointer still waits to be centred once more, on the window as a window manager
+// places it. kwin maps a new window in a 1 x 1 frame at 0,0 and places it only afterwards, after
+// the first reshape and frame: the set-up warp was made against the window there and leaves the
+// pointer short of the centre, with lopsided room for mouse look. Set only when the window asked
+// for a place other than 0,0, which is how a window not yet placed stands; over at the first
+// frame that finds it placed, or at the first pointer move, after which the pointer is the
+// player's.
+static bool awaitingPlacement = false;
+
 void setupWindow(int argc, char** argv) {
     // The library takes the options it knows (-display, -geometry, ...) out of the command line.
     glutInit(&argc, argv);
@@ -37,8 +46,9 @@ void setupWindow(int argc, char** argv) {
     glutInitDisplayMode(kDisplayMode);
     // Centred; on a screen smaller than the window the position is negative, which the library
     // takes as "not requested". Set after glutInit, so -geometry changes neither.
-    glutInitWindowPosition((screenWidth - game.windowWidth) / 2,
-                           (screenHeight - game.windowHeight) / 2);
+    const int x = (screenWidth - game.windowWidth) / 2, y = (screenHeight - game.windowHeight) / 2;
+    glutInitWindowPosition(x, y);
+    awaitingPlacement = x >= 0 && y >= 0 && (x > 0 || y > 0);
     glutInitWindowSize(game.windowWidth, game.windowHeight);
     game.windowId = glutCreateWindow(kWindowTitle);
     nameWindowClass();
@@ -53,7 +63,15 @@ void setupWindow(int argc, char** argv) {
     glutWarpPointer(game.windowWidth / 2, game.windowHeight / 2);
 }
 
+// Asks the window system where the window stands, so only until the pointer is centred again.
+static void centrePointerOncePlaced() {
+    if (glutGet(GLUT_WINDOW_X) == 0 && glutGet(GLUT_WINDOW_Y) == 0) return;
+    glutWarpPointer(game.windowWidth / 2, game.windowHeight / 2);
+    awaitingPlacement = false;
+}
+
 void onDisplay() {
+    if (awaitingPlacement) centrePointerOncePlaced();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawScene();
     glutSwapBuffers();
@@ -91,6 +109,7 @@ static bool dragging() {
 }
 
 void onPassiveMotion(int x, int y) {
+    awaitingPlacement = false;
     if (!dragging()) handleMouseLook(x, y);
     glutPostRedisplay();
 }
