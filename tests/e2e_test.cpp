@@ -123,6 +123,43 @@ TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
 }
 
+// How soon the pointer must follow the window to its place, seconds: a few frames.
+constexpr double kPlacedSeconds = 10.0;
+
+// A window manager may place the window only after the game has set it up and warped the
+// pointer into it, as kwin does (a 1 x 1 frame at 0,0 first): once placed, the pointer must be
+// at the centre of the game's area all the same. The pointer starts in a corner, so neither
+// warp can be taken for the other.
+TEST_F(RunningGame, CentresThePointerOnceAWindowManagerPlacesTheWindowLate) {
+    if (kPlatform.windowManager) GTEST_SKIP() << "openbox manages this platform's screen already";
+    startServer();
+    XClient screen = connectX(server);
+    movePointerOnScreen(screen, 5, 7);
+    LatePlacer placer = startLatePlacer(server);
+    run = startGame(server);
+    ASSERT_TRUE(waitUntil([&] { return serveRequests(placer); }, kWindowSeconds, kPollSeconds))
+        << "no window asked to be mapped; stderr: " << readFile(run.stderrPath);
+    // The set-up warp, against the window still at 0,0.
+    PointerPosition at{};
+    const auto pointerAt = [&](int x, int y) {
+        serveRequests(placer);
+        at = pointerPosition(screen);
+        return at.x == x && at.y == y;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pointerAt(400, 300); }, kWindowSeconds, kPollSeconds))
+        << "the pointer is at " << at.x << ", " << at.y;
+    const int left = (kDefaultScreen.width - 800) / 2, top = (kDefaultScreen.height - 600) / 2;
+    placeWindow(placer, left, top);
+    EXPECT_TRUE(
+        waitUntil([&] { return pointerAt(left + 400, top + 300); }, kPlacedSeconds, kPollSeconds))
+        << "the pointer is at " << at.x << ", " << at.y << " once the window is placed";
+    run.client.window = placer.client.window;
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+    stopLatePlacer(placer);
+    disconnectX(screen);
+}
+
 struct NoDisplay {
     const char* name;
     const char* display;  // "" leaves DISPLAY unset

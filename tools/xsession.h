@@ -1,7 +1,7 @@
 // xsession.h -- a private X server, the real game in it, real X input and screenshots: the
 // headless run's screenshot tool, the tests and the benchmarks drive the game with it. One
-// file a concern: clock.cpp, process.cpp, x_server.cpp, x_windows.cpp, input.cpp, image.cpp,
-// game_run.cpp
+// file a concern: clock.cpp, process.cpp, x_server.cpp, x_windows.cpp, late_placement.cpp,
+// input.cpp, image.cpp, game_run.cpp
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -113,6 +113,21 @@ struct PointerPosition {
 // Where the pointer is, in the window's client coordinates (the screen's when no window).
 PointerPosition pointerPosition(const XClient& client);
 void pressButton(const XClient& client, unsigned int button, bool down);
+// A window manager of the harness's own that places a new window late, as kwin does: it maps
+// it in a 1 x 1 frame at 0,0 and moves it to its place only with placeWindow. Fails when a
+// window manager runs already.
+struct LatePlacer {
+    XClient client;  // aimed at the managed window, once it asked to be mapped
+    Window frame = 0;
+};
+LatePlacer startLatePlacer(const XServer& server);
+// Takes in the requests that have come (the first map request maps its window in the frame;
+// sizes asked for are granted, places are not); whether the window has been mapped.
+bool serveRequests(LatePlacer& placer);
+// Moves the frame to the screen position x, y and grows it to the window: the window is placed.
+void placeWindow(LatePlacer& placer, int x, int y);
+void stopLatePlacer(LatePlacer& placer);
+
 // What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void closeWindow(const XClient& client);
 // What minimising and restoring come to without a window manager.
