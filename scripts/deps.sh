@@ -43,6 +43,9 @@ test=(
   lintian desktop-file-utils appstream groff-base man-db blhc reuse shellcheck
   # the release tarball
   git xz-utils
+  # the desktops players use: GNOME's and KDE's compositors, headless, on their Xwayland, each
+  # in a D-Bus session of its own; kwin's window decorations
+  mutter kwin-wayland kwin-style-breeze xwayland dbus-daemon
 )
 case $use in
   run) packages=("${run[@]}") ;;

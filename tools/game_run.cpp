@@ -54,6 +54,7 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     std::vector<std::string> command = wrapper;
     std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
                                                                    : "DISPLAY=" + server.display};
+    if (!server.authority.empty()) environment.push_back("XAUTHORITY=" + server.authority);
     if (windowsGame()) {
         command.push_back("wine");
         run.winePrefix = privateWinePrefix();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace xsession {
@@ -151,6 +152,8 @@ XClient connectX(const XServer& server) {
     XErrorHandler previous = XSetErrorHandler(recordXError);
     if (previous != recordXError) otherHandler = previous;
     XClient client;
+    // Xlib reads the authority file from the environment alone.
+    if (!server.authority.empty()) setenv("XAUTHORITY", server.authority.c_str(), 1);
     client.x = XOpenDisplay(server.display.c_str());
     if (!client.x) harnessFailure("cannot connect to the X server " + server.display);
     harnessDisplays.push_back(client.x);

@@ -95,6 +95,38 @@ void closeWindow(const XClient& client) {
     checkX(client, "closeWindow");
 }
 
+void closeThroughDesktop(const XClient& client) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client.window;
+    event.xclient.message_type = XInternAtom(client.x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    // Sent for a pager or a task bar, as wmctrl does.
+    event.xclient.data.l[1] = 2;
+    XSendEvent(client.x, DefaultRootWindow(client.x), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(client.x);
+    checkX(client, "closeThroughDesktop");
+}
+
+FrameExtents frameExtents(const XClient& client) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(client.x, client.window, XInternAtom(client.x, "_NET_FRAME_EXTENTS", False),
+                       0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    FrameExtents extents{0, 0, 0, 0};
+    if (data && count == 4) {
+        const long* values = reinterpret_cast<const long*>(data);
+        extents = {values[0], values[1], values[2], values[3]};
+    }
+    if (data) XFree(data);
+    checkX(client, "frameExtents");
+    return extents;
+}
+
 void setMapped(const XClient& client, bool mapped) {
     if (mapped)
         XMapWindow(client.x, client.window);

@@ -1,7 +1,7 @@
 // xsession.h -- a private X server, the real game in it, real X input and screenshots: the
 // headless run's screenshot tool, the tests and the benchmarks drive the game with it. One
-// file a concern: clock.cpp, process.cpp, x_server.cpp, x_windows.cpp, late_placement.cpp,
-// input.cpp, image.cpp, game_run.cpp
+// file a concern: clock.cpp, process.cpp, x_server.cpp, desktop.cpp, x_windows.cpp,
+// late_placement.cpp, input.cpp, image.cpp, game_run.cpp
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -49,6 +49,7 @@ struct XServer {
     pid_t pid = -1;
     std::string display;       // ":N"
     pid_t windowManager = -1;  // openbox, when one was started in it
+    std::string authority;     // its X authority file, when it asks for one
 };
 
 // Starts Xvfb with one 24-bit screen of the given size and waits until it takes clients.
@@ -113,6 +114,30 @@ struct PointerPosition {
 // Where the pointer is, in the window's client coordinates (the screen's when no window).
 PointerPosition pointerPosition(const XClient& client);
 void pressButton(const XClient& client, unsigned int button, bool down);
+// A desktop's compositor started headless on a private runtime directory and D-Bus session,
+// with its own Xwayland, which the game and the harness reach as an X server: GNOME's mutter
+// or KDE's kwin. Everything it starts ends with stopDesktop.
+enum class Compositor { Mutter, Kwin };
+struct Desktop {
+    pid_t session = -1;      // the process group: D-Bus, the compositor, its Xwayland
+    std::string runtimeDir;  // XDG_RUNTIME_DIR, removed at the stop
+    XServer server;          // its Xwayland
+    std::string failure;     // why it could not start, in its own words; "" when it did
+};
+const char* compositorName(Compositor compositor);
+// Waits until the Xwayland takes clients; on failure the desktop's failure says why.
+Desktop startDesktop(Compositor compositor, ScreenSize screen = kDefaultScreen);
+void stopDesktop(Desktop& desktop);
+
+// What a desktop's own close sends (a pager's, or wmctrl -c): _NET_CLOSE_WINDOW to the root.
+void closeThroughDesktop(const XClient& client);
+// The borders a window manager's frame adds about the window (_NET_FRAME_EXTENTS); all 0 when
+// it names none.
+struct FrameExtents {
+    long left, right, top, bottom;  // pixels
+};
+FrameExtents frameExtents(const XClient& client);
+
 // A window manager of the harness's own that places a new window late, as kwin does: it maps
 // it in a 1 x 1 frame at 0,0 and moves it to its place only with placeWindow. Fails when a
 // window manager runs already.

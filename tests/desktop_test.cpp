@@ -1,0 +1,127 @@
+// desktop_test.cpp -- the real game on the desktops players use: GNOME's mutter and KDE's
+// kwin, each headless with its own Xwayland
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "running_game.h"
+#include "test_support.h"
+#include "xsession.h"
+
+using namespace xsession;
+using namespace support;
+using namespace e2e;
+
+// Between two looks at the pointer or the picture, seconds; how soon input must show, seconds.
+constexpr double kPollSeconds = 0.05;
+constexpr double kInputSeconds = 10.0;
+// The turn keys each case sends, and the pointer's travel for mouse look, pixels.
+constexpr int kTurns = 20;
+constexpr int kLookTravel = 100;
+
+// One compositor, started headless for the case and ended with it, and the game on it.
+class OnDesktop : public testing::TestWithParam<Compositor> {
+   protected:
+    void SetUp() override {
+        desktop = startDesktop(GetParam());
+        if (!desktop.failure.empty()) GTEST_SKIP() << desktop.failure;
+        run = startGame(desktop.server);
+        ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid))
+            << "no window; stderr: " << readFile(run.stderrPath);
+        // kwin shows a new window in a 1 x 1 frame at 0,0 first, and places it afterwards.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const Geometry g = windowGeometry(run.client);
+                return g.x != 0 || g.y != 0;
+            },
+            kWindowSeconds, kPollSeconds))
+            << "the window was never placed";
+    }
+    void TearDown() override {
+        endGame(run);
+        stopDesktop(desktop);
+    }
+    // Waits for the pointer at the window's centre; where it was last.
+    PointerPosition pointerAtCentre() {
+        PointerPosition at{};
+        waitUntil(
+            [&] {
+                at = pointerPosition(run.client);
+                return at.x == 400 && at.y == 300;
+            },
+            kInputSeconds, kPollSeconds);
+        return at;
+    }
+    // Waits for a picture other than the one given; whether one came.
+    bool pictureChangesFrom(const Image& before) {
+        return waitUntil([&] { return screenshot(run.client).rgb != before.rgb; }, kInputSeconds,
+                         kPollSeconds);
+    }
+    Desktop desktop;
+    GameRun run;
+};
+
+static std::string compositorCase(const testing::TestParamInfo<Compositor>& info) {
+    return info.param == Compositor::Mutter ? "Mutter" : "Kwin";
+}
+
+// Both compositors honour the position hint as the frame's corner, their title bar above the
+// game's area: the client area sits the frame's own borders from the centred place.
+TEST_P(OnDesktop, PlacesTheFrameCentredAndThePointerAtTheCentreOfTheGamesArea) {
+    EXPECT_EQ(windowTitle(run.client), "Holvane");
+    const Geometry g = windowGeometry(run.client);
+    EXPECT_EQ(g.width, 800);
+    EXPECT_EQ(g.height, 600);
+    const FrameExtents frame = frameExtents(run.client);
+    EXPECT_EQ(g.x - frame.left, (kDefaultScreen.width - 800) / 2);
+    EXPECT_EQ(g.y - frame.top, (kDefaultScreen.height - 600) / 2);
+    const PointerPosition at = pointerAtCentre();
+    EXPECT_EQ(at.x, 400);
+    EXPECT_EQ(at.y, 300);
+    std::printf(
+        "%s: frame at %d, %d (borders %ld, %ld, %ld, %ld), game's area at %d, %d, "
+        "pointer at %d, %d in it\n",
+        compositorName(GetParam()), g.x - static_cast<int>(frame.left),
+        g.y - static_cast<int>(frame.top), frame.left, frame.right, frame.top, frame.bottom, g.x,
+        g.y, at.x, at.y);
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
+// A turn key, then mouse look, each change the picture.
+TEST_P(OnDesktop, TurnsThePictureWithTheKeysAndWithTheMouse) {
+    ASSERT_EQ(pointerAtCentre().x, 400);
+    sendKey(run.client, "space");
+    const Image still = screenshot(run.client);
+    for (int i = 0; i < kTurns; ++i) sendKey(run.client, "comma");
+    EXPECT_TRUE(pictureChangesFrom(still)) << "the turn key left the picture as it was";
+    const Image turned = screenshot(run.client);
+    movePointer(run.client, 400 + kLookTravel, 300);
+    EXPECT_TRUE(pictureChangesFrom(turned)) << "the pointer's move left the picture as it was";
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+}
+
+class LeavingDesktop : public OnDesktop {};
+
+// The desktop's own close and Escape: status 0 and exactly the seventeen lines each time.
+TEST_P(LeavingDesktop, EndsWithStatusZeroAndTheSeventeenLinesThroughItsCloseAndEscape) {
+    closeThroughDesktop(run.client);
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0) << readFile(run.stderrPath);
+    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
+    endGame(run);
+    run = startGame(desktop.server);
+    ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid));
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0) << readFile(run.stderrPath);
+    EXPECT_EQ(readFile(run.stdoutPath), kConsole);
+    EXPECT_EQ(readFile(run.stderrPath), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnDesktop, testing::Values(Compositor::Mutter, Compositor::Kwin),
+                         compositorCase);
+INSTANTIATE_TEST_SUITE_P(Desktops, LeavingDesktop,
+                         testing::Values(Compositor::Mutter, Compositor::Kwin), compositorCase);
