@@ -7,9 +7,11 @@ get_filename_component(holvane_windows_tree ${HOLVANE_WINDOWS_GAME} DIRECTORY)
 
 set(HOLVANE_TEST_PREFIX "Wine.")
 # Wine's own diagnostics off: they are not the game's. Wine's server kills a process whose Unix
-# side has not ended a second after its Windows side did (status 137, seen once on a machine
-# loaded by the whole suite); Mesa's software renderer joins one worker thread per core as the
-# game ends, so it gets two, to leave that second less to do.
+# side has not ended a second after its Windows side did (status 137, seen on a machine loaded
+# by the whole suite, never with the processors alone busy): whatever the driver does as the
+# game ends must fit in that second. Mesa's software renderer joins a worker thread per core
+# there and writes out its shader cache, so it gets two threads and no cache on disk.
 set(HOLVANE_TEST_ENVIRONMENT HOLVANE_BINARY=${HOLVANE_WINDOWS_GAME}
-    WINEPREFIX=${holvane_windows_tree}/wine-prefix WINEDEBUG=-all LP_NUM_THREADS=2)
+    WINEPREFIX=${holvane_windows_tree}/wine-prefix WINEDEBUG=-all LP_NUM_THREADS=2
+    MESA_SHADER_CACHE_DISABLE=true)
 holvane_e2e_test()
