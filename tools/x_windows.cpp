@@ -83,12 +83,18 @@ WindowClass windowClass(const XClient& client, double timeoutSeconds) {
     return found;
 }
 
-void closeWindow(const XClient& client) {
+// A client message about the window, of the named type, its data in 32-bit items.
+static XEvent clientMessage(const XClient& client, const char* type) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = client.window;
-    event.xclient.message_type = XInternAtom(client.x, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(client.x, type, False);
     event.xclient.format = 32;
+    return event;
+}
+
+void closeWindow(const XClient& client) {
+    XEvent event = clientMessage(client, "WM_PROTOCOLS");
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(client.x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(client.x, client.window, False, NoEventMask, &event);
@@ -96,11 +102,7 @@ void closeWindow(const XClient& client) {
 }
 
 void closeThroughDesktop(const XClient& client) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = client.window;
-    event.xclient.message_type = XInternAtom(client.x, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
+    XEvent event = clientMessage(client, "_NET_CLOSE_WINDOW");
     event.xclient.data.l[0] = CurrentTime;
     // Sent for a pager or a task bar, as wmctrl does.
     event.xclient.data.l[1] = 2;
