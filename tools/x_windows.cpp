@@ -11,21 +11,22 @@
 
 namespace xsession {
 
-// Searched below the root's children too: a window manager puts each window in a frame of its
-// own.
+// Searched below the root's children too, the innermost match first: a window manager puts
+// each window in a frame of its own, and some (mutter 48) give the frame the window's title.
 static Window viewableWindowTitled(Display* x, Window under, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
     if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
+        found = viewableWindowTitled(x, children[i], title);
+        if (found) break;
         char* name = nullptr;
         XWindowAttributes attributes;
         if (XFetchName(x, children[i], &name) && name && std::strcmp(name, title) == 0 &&
             XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
             found = children[i];
         if (name) XFree(name);
-        if (!found) found = viewableWindowTitled(x, children[i], title);
     }
     if (children) XFree(children);
     return found;
