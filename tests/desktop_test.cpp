@@ -99,7 +99,9 @@ TEST_P(OnDesktop, TurnsThePictureWithTheKeysAndWithTheMouse) {
     for (int i = 0; i < kTurns; ++i) sendKey(run.client, "comma");
     EXPECT_TRUE(pictureChangesFrom(still)) << "the turn key left the picture as it was";
     const Image turned = screenshot(run.client);
-    movePointer(run.client, 400 + kLookTravel, 300);
+    // Xwayland 24 (Debian 13) takes XTest's pointer motion only through a desktop portal, which
+    // a headless session has none of; a warp is the server's own motion, on either.
+    warpPointer(run.client, 400 + kLookTravel, 300);
     EXPECT_TRUE(pictureChangesFrom(turned)) << "the pointer's move left the picture as it was";
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);

@@ -124,6 +124,12 @@ void movePointer(const XClient& client, int x, int y) {
     checkX(client, "movePointer");
 }
 
+void warpPointer(const XClient& client, int x, int y) {
+    XWarpPointer(client.x, None, client.window, 0, 0, 0, 0, x, y);
+    XFlush(client.x);
+    checkX(client, "warpPointer");
+}
+
 void movePointerOnScreen(const XClient& client, int x, int y) {
     XTestFakeMotionEvent(client.x, DefaultScreen(client.x), x, y, CurrentTime);
     checkX(client, "movePointerOnScreen");

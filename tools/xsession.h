@@ -106,6 +106,10 @@ void sendCharCode(XClient& client, unsigned char code);
 void typeCharCode(const XClient& client, unsigned char code);
 // Pointer position in the window's client coordinates.
 void movePointer(const XClient& client, int x, int y);
+// The pointer moved by the server itself, as a warp, to the window's client coordinates: the
+// motion reaches the window as any other. Where XTest's motion does not reach an X client
+// (Xwayland 24 takes it only through a desktop portal), this does.
+void warpPointer(const XClient& client, int x, int y);
 // Pointer position in screen coordinates.
 void movePointerOnScreen(const XClient& client, int x, int y);
 struct PointerPosition {
