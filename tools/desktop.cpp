@@ -68,12 +68,13 @@ Desktop startDesktop(Compositor compositor, ScreenSize screen) {
     unlink(desktop.runtimeDir.c_str());
     mkdir(desktop.runtimeDir.c_str(), 0700);
     const std::string ready = desktop.runtimeDir + "/x-server", log = desktop.runtimeDir + "/log";
-    // Inside the session: writes where its Xwayland is, then stays until the session ends. A
+    // Inside the session: writes where its Xwayland is and its own pid, then stays until it is
+    // ended; the compositor runs as long as it does. A
     // script of its own, since kwin would take the options of a command line for its own.
     const std::string reporter = desktop.runtimeDir + "/report-x-server";
-    std::ofstream(reporter) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '"
-                            << ready << ".part' && mv '" << ready << ".part' '" << ready
-                            << "' && exec sleep infinity\n";
+    std::ofstream(reporter)
+        << "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" $$ > '" << ready
+        << ".part' && mv '" << ready << ".part' '" << ready << "' && exec sleep infinity\n";
     chmod(reporter.c_str(), 0700);
     // setsid: the session is a process group of its own, so all of it ends together.
     std::vector<std::string> command = {"setsid", "dbus-run-session", "--"};
@@ -89,6 +90,9 @@ Desktop startDesktop(Compositor compositor, ScreenSize screen) {
     std::ifstream where(ready);
     std::getline(where, desktop.server.display);
     std::getline(where, desktop.server.authority);
+    std::string reporterPid;
+    std::getline(where, reporterPid);
+    desktop.reporter = reporterPid.empty() ? -1 : std::atoi(reporterPid.c_str());
     if (!up || desktop.server.display.empty()) {
         const std::string said = readFile(log);
         desktop.failure =
@@ -102,6 +106,9 @@ Desktop startDesktop(Compositor compositor, ScreenSize screen) {
 }
 
 void stopDesktop(Desktop& desktop) {
+    // The compositor runs the reporter in a session of its own, out of the group's reach.
+    if (desktop.reporter > 0) kill(desktop.reporter, SIGKILL);
+    desktop.reporter = -1;
     if (desktop.session > 0) {
         const pid_t group = desktop.session;
         kill(-group, SIGTERM);

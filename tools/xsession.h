@@ -127,6 +127,7 @@ struct Desktop {
     std::string runtimeDir;  // XDG_RUNTIME_DIR, removed at the stop
     XServer server;          // its Xwayland
     std::string failure;     // why it could not start, in its own words; "" when it did
+    pid_t reporter = -1;     // the program it runs, which tells where its Xwayland is
 };
 const char* compositorName(Compositor compositor);
 // Waits until the Xwayland takes clients; on failure the desktop's failure says why.
