@@ -290,7 +290,11 @@ TEST_F(RunningGame, SurvivesHostileInput) {
         sleepSeconds(0.2);
         sendKey(run.client, "space");
     }
-    // Escape comes after everything else; status 0 then says the game took it all.
+    // Escape comes after everything else, once the last resize has come through (a window
+    // manager takes its time over one on a loaded machine); status 0 then says the game took it
+    // all.
+    ASSERT_TRUE(waitUntil([&] { return windowGeometry(run.client).height == 600; }, kWindowSeconds,
+                          kPollSeconds));
     ASSERT_TRUE(gameRunning(run)) << readFile(run.stderrPath);
     kPlatform.sendCharCode(run.client, 27);
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
