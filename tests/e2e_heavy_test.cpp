@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,11 @@ TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     if (kPlatform.notMeasurable) GTEST_SKIP() << kPlatform.notMeasurable;
     const std::string emulated = emulation();
     if (!emulated.empty()) GTEST_SKIP() << emulated << ": the emulator's own memory grows";
+    // With transparent huge pages always on, as Debian's kernel has them, khugepaged turns a
+    // part of the heap into a huge page at a moment of its own and makes the untouched rest of
+    // its 2 MiB resident: half a megabyte or more that the game never touched. Off for this
+    // process, and so for the server and the game it starts, resident memory is what they use.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     start();
     const char* keys[] = {"w", "s", "a", "d", "comma", "period", "f", "v"};
     const auto began = std::chrono::steady_clock::now();
