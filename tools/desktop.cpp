@@ -112,11 +112,12 @@ void stopDesktop(Desktop& desktop) {
     if (desktop.session > 0) {
         const pid_t group = desktop.session;
         kill(-group, SIGTERM);
-        const bool ended = waitUntil([&] { return waitpid(group, nullptr, WNOHANG) != 0; },
-                                     kDesktopStopSeconds, kPollSeconds);
+        // The session's leader is left unreaped until the last kill, so that no new process
+        // can take its number as the group's in between.
+        waitUntil([&] { return processEnded(group); }, kDesktopStopSeconds, kPollSeconds);
         // Whatever of it is left, the session ended or not.
         kill(-group, SIGKILL);
-        if (!ended) waitpid(group, nullptr, 0);
+        waitpid(group, nullptr, 0);
         desktop.session = -1;
         desktop.server.pid = -1;
     }
