@@ -21,6 +21,10 @@ constexpr double kDesktopStartSeconds = 60.0;
 constexpr double kDesktopStopSeconds = 5.0;
 // What the compositor's log may show of why it did not start, characters.
 constexpr size_t kFailureLength = 600;
+// Where X servers put their sockets. The system makes it at boot, writable by all and sticky;
+// neither compositor makes it, and mutter refuses one that is not writable by all.
+static const char* const kX11SocketDir = "/tmp/.X11-unix";
+constexpr mode_t kX11SocketDirMode = 01777;
 
 const char* compositorName(Compositor compositor) {
     return compositor == Compositor::Mutter ? "mutter" : "kwin";
@@ -64,6 +68,7 @@ Desktop startDesktop(Compositor compositor, ScreenSize screen) {
         desktop.failure = std::string(name) + " or dbus-run-session is not installed";
         return desktop;
     }
+    if (mkdir(kX11SocketDir, kX11SocketDirMode) == 0) chmod(kX11SocketDir, kX11SocketDirMode);
     desktop.runtimeDir = tempPath("desktop");
     unlink(desktop.runtimeDir.c_str());
     mkdir(desktop.runtimeDir.c_str(), 0700);
