@@ -11,8 +11,23 @@
 
 namespace xsession {
 
+// Whether the window is a frame that another client draws for a window: mutter 48's frames
+// carry the framed window's title, and name that window in _MUTTER_FRAME_FOR.
+static bool framesAnother(Display* x, Window window) {
+    const Atom framesFor = XInternAtom(x, "_MUTTER_FRAME_FOR", True);
+    if (framesFor == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, window, framesFor, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                       &left, &data);
+    if (data) XFree(data);
+    return type != None;
+}
+
 // Searched below the root's children too, the innermost match first: a window manager puts
-// each window in a frame of its own, and some (mutter 48) give the frame the window's title.
+// each window in a frame of its own. Frames that carry the window's title are passed over.
 static Window viewableWindowTitled(Display* x, Window under, const char* title) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -24,7 +39,8 @@ static Window viewableWindowTitled(Display* x, Window under, const char* title) 
         char* name = nullptr;
         XWindowAttributes attributes;
         if (XFetchName(x, children[i], &name) && name && std::strcmp(name, title) == 0 &&
-            XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
+            XGetWindowAttributes(x, children[i], &attributes) &&
+            attributes.map_state == IsViewable && !framesAnother(x, children[i]))
             found = children[i];
         if (name) XFree(name);
     }
