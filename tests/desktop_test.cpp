@@ -4,13 +4,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "running_game.h"
 #include "test_support.h"
@@ -26,35 +21,6 @@ constexpr double kInputSeconds = 10.0;
 // The turn keys each case sends, and the pointer's travel for mouse look, pixels.
 constexpr int kTurns = 20;
 constexpr int kLookTravel = 100;
-
-// The first mutter whose placing of a new window the pointer cases cannot yet follow: mutter 48
-// (Debian 13) moves the window into its frame in steps after placing it, and its Xwayland
-// drops a warp made before the compositor has given the window the pointer, so the pointer
-// ends off the centre in about one run of ten.
-constexpr int kMutterMovingInSteps = 44;
-
-// What a command prints on its standard output.
-static std::string commandOutput(const std::vector<std::string>& command) {
-    const std::string out = tempPath("command");
-    const pid_t pid = spawn(command, out, "");
-    if (pid > 0) waitpid(pid, nullptr, 0);
-    const std::string printed = readFile(out);
-    unlink(out.c_str());
-    return printed;
-}
-
-// Why the pointer's place cannot be proven on this compositor, or "".
-static std::string pointerUnproven(Compositor compositor) {
-    if (compositor != Compositor::Mutter) return "";
-    const std::string version = commandOutput({"mutter", "--version"});
-    const size_t digits = version.find_first_of("0123456789");
-    const int major = digits == std::string::npos ? 0 : std::atoi(version.c_str() + digits);
-    return major >= kMutterMovingInSteps
-               ? "mutter " + std::to_string(major) +
-                     " moves a new window into its frame in steps and drops warps made before it "
-                     "gives the window the pointer: the pointer's place is not proven there yet"
-               : "";
-}
 
 // One compositor, started headless for the case and ended with it, and the game on it.
 class OnDesktop : public testing::TestWithParam<Compositor> {
@@ -120,7 +86,8 @@ static std::string compositorCase(const testing::TestParamInfo<Compositor>& info
 TEST_P(OnDesktop, PlacesTheFrameCentredAndThePointerAtTheCentreOfTheGamesArea) {
     EXPECT_EQ(windowTitle(run.client), "Holvane");
     const int left = (kDefaultScreen.width - 800) / 2, top = (kDefaultScreen.height - 600) / 2;
-    // mutter 48 moves the window into its frame in steps: the last one is what stays.
+    // A window manager may move the window more than once as it frames it: the last place is
+    // the one that stays.
     Geometry g{};
     FrameExtents frame{};
     waitUntil(
@@ -134,8 +101,6 @@ TEST_P(OnDesktop, PlacesTheFrameCentredAndThePointerAtTheCentreOfTheGamesArea) {
     EXPECT_EQ(g.height, 600);
     EXPECT_EQ(g.x - frame.left, left);
     EXPECT_EQ(g.y - frame.top, top);
-    const std::string unproven = pointerUnproven(GetParam());
-    if (!unproven.empty()) GTEST_SKIP() << unproven;
     const PointerPosition at = pointerAtCentre();
     EXPECT_EQ(at.x, 400);
     EXPECT_EQ(at.y, 300);
@@ -151,8 +116,6 @@ TEST_P(OnDesktop, PlacesTheFrameCentredAndThePointerAtTheCentreOfTheGamesArea) {
 
 // A turn key, then mouse look, each change the picture.
 TEST_P(OnDesktop, TurnsThePictureWithTheKeysAndWithTheMouse) {
-    const std::string unproven = pointerUnproven(GetParam());
-    if (!unproven.empty()) GTEST_SKIP() << unproven;
     ASSERT_EQ(pointerAtCentre().x, 400);
     sendKey(run.client, "space");
     const Image still = screenshot(run.client);
