@@ -265,6 +265,22 @@ TEST_F(RunningGame, KeepsRunningWhileUnmappedAndExitsCleanlyAfter) {
     EXPECT_EQ(readFile(run.stdoutPath), kConsole);
 }
 
+// How long a click and an Escape are given to end the game before both are sent again, seconds.
+constexpr double kEscapeRetrySeconds = 2.0;
+
+// Clicks in the window and sends Escape until the game ends, or until the exit's time limit.
+static void escapeUntilTaken(GameRun& run) {
+    waitUntil(
+        [&] {
+            movePointer(run.client, 400, 300);
+            pressButton(run.client, 1, true);
+            pressButton(run.client, 1, false);
+            kPlatform.sendCharCode(run.client, 27);
+            return waitUntil([&] { return !gameRunning(run); }, kEscapeRetrySeconds, kPollSeconds);
+        },
+        kExitSeconds, 0);
+}
+
 // Every key code (Escape last), a held key, pointer jumps of thousands of pixels and of none,
 // drags with each button, leaving and re-entering, resizes down to one pixel high and back,
 // with pause toggled through it all. In the sanitizer build any report fails the run.
@@ -296,7 +312,10 @@ TEST_F(RunningGame, SurvivesHostileInput) {
     ASSERT_TRUE(waitUntil([&] { return windowGeometry(run.client).height == 600; }, kWindowSeconds,
                           kPollSeconds));
     ASSERT_TRUE(gameRunning(run)) << readFile(run.stderrPath);
-    kPlatform.sendCharCode(run.client, 27);
+    if (kPlatform.keysLostAfterDrags)
+        escapeUntilTaken(run);
+    else
+        kPlatform.sendCharCode(run.client, 27);
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
     EXPECT_EQ(readFile(run.stdoutPath), kConsole);
     EXPECT_EQ(readFile(run.stderrPath), kQuietError);

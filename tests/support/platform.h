@@ -41,6 +41,10 @@ struct GamePlatform {
     void (*sendCharCode)(xsession::XClient& client, unsigned char code);
     // Why valgrind and the memory measurement cannot see the game, or null.
     const char* notMeasurable;
+    // Wine can leave a window inactive after drags out of it and resizes, though X still gives
+    // it the focus: it then takes no key until it is clicked, as a player would click it, and a
+    // click that comes while Wine still works through the resizes may not be enough.
+    bool keysLostAfterDrags;
 };
 
 // The native C library's generator itself: seed 1 is the state of one never seeded.
@@ -81,7 +85,7 @@ inline const GamePlatform& gamePlatform() {
     static const GamePlatform linux{"Linux",       "\n",    false,     false,
                                     "holvane",     nullptr, noWarning, "failed to open display",
                                     nativeRandoms, false,   255,       xsession::sendCharCode,
-                                    nullptr};
+                                    nullptr,       false};
     static const GamePlatform windows{
         "Windows under Wine",
         "\r\n",
@@ -95,6 +99,7 @@ inline const GamePlatform& gamePlatform() {
         true,
         127,
         [](xsession::XClient& client, unsigned char code) { xsession::typeCharCode(client, code); },
-        "the game runs under Wine, whose own memory and code would be measured with it"};
+        "the game runs under Wine, whose own memory and code would be measured with it",
+        true};
     return xsession::windowsGame() ? windows : linux;
 }
