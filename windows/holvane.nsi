@@ -57,10 +57,12 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Holvane.lnk"
   !include "${FILES}"
-  Delete "$INSTDIR\uninstall.exe"
+  ; The copy can start before the uninstaller it came from has ended, which still holds its
+  ; file: that file then goes at Windows' next start, and the folders with it.
+  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR\licences"
-  RMDir "$INSTDIR"
-  RMDir "$LOCALAPPDATA\Programs"
+  RMDir /REBOOTOK "$INSTDIR"
+  RMDir /REBOOTOK "$LOCALAPPDATA\Programs"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ; Run from the folder it was installed in, the uninstaller copies itself to a temporary folder
   ; and runs from there; that copy goes at Windows' next start, and its folder with it.
