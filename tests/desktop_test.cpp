@@ -44,17 +44,6 @@ class OnDesktop : public testing::TestWithParam<Compositor> {
         endGame(run);
         stopDesktop(desktop);
     }
-    // Waits for the pointer at the window's centre; where it was last.
-    PointerPosition pointerAtCentre() {
-        PointerPosition at{};
-        waitUntil(
-            [&] {
-                at = pointerPosition(run.client);
-                return at.x == 400 && at.y == 300;
-            },
-            kInputSeconds, kPollSeconds);
-        return at;
-    }
     // The picture once two screenshots in a row agree.
     Image settledPicture() {
         Image last = screenshot(run.client), now;
@@ -101,7 +90,7 @@ TEST_P(OnDesktop, PlacesTheFrameCentredAndThePointerAtTheCentreOfTheGamesArea) {
     EXPECT_EQ(g.height, 600);
     EXPECT_EQ(g.x - frame.left, left);
     EXPECT_EQ(g.y - frame.top, top);
-    const PointerPosition at = pointerAtCentre();
+    const PointerPosition at = pointerOnceAt(run.client, 400, 300, kInputSeconds);
     EXPECT_EQ(at.x, 400);
     EXPECT_EQ(at.y, 300);
     std::printf(
@@ -116,7 +105,7 @@ TEST_P(OnDesktop, PlacesTheFrameCentredAndThePointerAtTheCentreOfTheGamesArea) {
 
 // A turn key, then mouse look, each change the picture.
 TEST_P(OnDesktop, TurnsThePictureWithTheKeysAndWithTheMouse) {
-    ASSERT_EQ(pointerAtCentre().x, 400);
+    ASSERT_EQ(pointerOnceAt(run.client, 400, 300, kInputSeconds).x, 400);
     sendKey(run.client, "space");
     const Image still = screenshot(run.client);
     for (int i = 0; i < kTurns; ++i) sendKey(run.client, "comma");

@@ -109,13 +109,7 @@ TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
     movePointerOnScreen(screen, 5, 7);
     ASSERT_EQ(pointerPosition(screen).x, 5);
     launch();
-    PointerPosition at{};
-    waitUntil(
-        [&] {
-            at = pointerPosition(run.client);
-            return at.x == 400 && at.y == 300;
-        },
-        kWindowSeconds, kPollSeconds);
+    const PointerPosition at = pointerOnceAt(run.client, 400, 300, kWindowSeconds);
     EXPECT_EQ(at.x, 400);
     EXPECT_EQ(at.y, 300);
     disconnectX(screen);

@@ -145,6 +145,17 @@ PointerPosition pointerPosition(const XClient& client) {
     return {x, y};
 }
 
+PointerPosition pointerOnceAt(const XClient& client, int x, int y, double timeoutSeconds) {
+    PointerPosition at{};
+    waitUntil(
+        [&] {
+            at = pointerPosition(client);
+            return at.x == x && at.y == y;
+        },
+        timeoutSeconds, kPollSeconds);
+    return at;
+}
+
 void pressButton(const XClient& client, unsigned int button, bool down) {
     XTestFakeButtonEvent(client.x, button, down ? True : False, CurrentTime);
     checkX(client, "pressButton " + std::to_string(button));

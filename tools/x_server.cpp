@@ -99,14 +99,8 @@ void startWindowManager(XServer& server) {
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
     const bool managing = waitUntil(
         [&] {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data);
-            if (data) XFree(data);
-            return count > 0 || processEnded(server.windowManager);
+            return hasProperty(x, DefaultRootWindow(x), check) ||
+                   processEnded(server.windowManager);
         },
         kWindowManagerSeconds, kPollSeconds);
     XCloseDisplay(x);

@@ -11,19 +11,22 @@
 
 namespace xsession {
 
-// Whether the window is a frame that another client draws for a window: mutter 48's frames
-// carry the framed window's title, and name that window in _MUTTER_FRAME_FOR.
-static bool framesAnother(Display* x, Window window) {
-    const Atom framesFor = XInternAtom(x, "_MUTTER_FRAME_FOR", True);
-    if (framesFor == None) return false;
+bool hasProperty(Display* x, Window window, Atom property) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0, left = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(x, window, framesFor, 0, 1, False, AnyPropertyType, &type, &format, &items,
+    XGetWindowProperty(x, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items,
                        &left, &data);
     if (data) XFree(data);
     return type != None;
+}
+
+// Whether the window is a frame that another client draws for a window: mutter 48's frames
+// carry the framed window's title, and name that window in _MUTTER_FRAME_FOR.
+static bool framesAnother(Display* x, Window window) {
+    const Atom framesFor = XInternAtom(x, "_MUTTER_FRAME_FOR", True);
+    return framesFor != None && hasProperty(x, window, framesFor);
 }
 
 // Searched below the root's children too, the innermost match first: a window manager puts

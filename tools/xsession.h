@@ -117,6 +117,8 @@ struct PointerPosition {
 };
 // Where the pointer is, in the window's client coordinates (the screen's when no window).
 PointerPosition pointerPosition(const XClient& client);
+// Waits for the pointer at x, y in the window's client coordinates; where it was last.
+PointerPosition pointerOnceAt(const XClient& client, int x, int y, double timeoutSeconds);
 void pressButton(const XClient& client, unsigned int button, bool down);
 // A desktop's compositor started headless on a private runtime directory and D-Bus session,
 // with its own Xwayland, which the game and the harness reach as an X server: GNOME's mutter

@@ -20,5 +20,7 @@ double nowSeconds();
 bool processEnded(pid_t pid);
 // Fails the harness call `what` if the server reported an error for it.
 void checkX(const XClient& client, const std::string& what);
+// Whether the window carries the property, of any type.
+bool hasProperty(Display* x, Window window, Atom property);
 
 }  // namespace xsession
