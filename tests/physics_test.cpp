@@ -20,6 +20,9 @@
 // Seconds, as the game steps.
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kGravity = -10.0f;
+// Metres from what the player stands on to its capsule's centre: the radius 0.25 plus half the
+// middle 0.5.
+constexpr float kStandingCentre = 0.75f;
 
 static void expectVector(const btVector3& actual, const btVector3& expected, float tolerance) {
     EXPECT_NEAR(actual.x(), expected.x(), tolerance);
@@ -269,8 +272,7 @@ TEST_F(PhysicsWorld, BallComesToRestOnTheGroundAtItsRadius) {
 TEST_F(PhysicsWorld, PlayerStandsOnTheGroundAtHalfItsCapsule) {
     build();
     steps(30);
-    // Half the capsule's length: radius 0.25 plus half the middle 0.5.
-    EXPECT_NEAR(player().y(), 0.75f, 0.02f);
+    EXPECT_NEAR(player().y(), kStandingCentre, 0.02f);
     EXPECT_NEAR(player().x(), -20.0f, 1e-4f);
     EXPECT_NEAR(player().z(), -20.0f, 1e-4f);
 }
@@ -302,7 +304,7 @@ TEST_F(PhysicsWorld, PlayerWalkingIntoABoxStopsAtItsFace) {
     const btVector3 box = origin(game.physics.boxBodies[0]);
     const float face = box.z() + 2, radius = 0.25f;
     game.physics.playerGhost->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), btVector3(box.x(), 0.75f, face + 6)));
+        btTransform(btQuaternion::getIdentity(), btVector3(box.x(), kStandingCentre, face + 6)));
     steps(5);
     // Yaw 0 walks along -Z, one unit a key event: twenty events would end 14 units past the face.
     for (int i = 0; i < 20; ++i) {
@@ -361,9 +363,8 @@ TEST_P(PlayerAtLedge, ClimbsWhatTheStepHeightAllowsAndStopsAtTheRest) {
     const Ledge& c = GetParam();
     build();
     addLedge(c.top);
-    // The capsule's centre stands 0.75 above whatever it stands on.
     game.physics.playerGhost->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), btVector3(0, 0.75f, 3)));
+        btTransform(btQuaternion::getIdentity(), btVector3(0, kStandingCentre, 3)));
     steps(5);
     // Yaw 0 walks along -Z, one unit a key event: ten events would end 7 units past the face.
     for (int i = 0; i < 10; ++i) {
@@ -373,11 +374,11 @@ TEST_P(PlayerAtLedge, ClimbsWhatTheStepHeightAllowsAndStopsAtTheRest) {
     steps(30);
     if (c.climbed) {
         EXPECT_LT(player().z(), -1.0f) << "stopped at the face of a ledge " << c.top << " high";
-        EXPECT_NEAR(player().y(), c.top + 0.75f, 0.1f);
+        EXPECT_NEAR(player().y(), c.top + kStandingCentre, 0.1f);
     } else {
         // Still before the face: the rounded bottom may press into the edge, not past it.
         EXPECT_GT(player().z(), -0.25f) << "went past the face of a ledge " << c.top << " high";
-        EXPECT_NEAR(player().y(), 0.75f, 0.1f);
+        EXPECT_NEAR(player().y(), kStandingCentre, 0.1f);
     }
 }
 
