@@ -13,6 +13,11 @@
 
 namespace xsession {
 
+// Tries at copying the shared prefix: the Windows tree's own tests run Wine in it meanwhile, and
+// Wine replaces a registry file by renaming a new one over it, so a copy can meet a file that is
+// gone by the time it is linked or read.
+constexpr int kPrefixCopyTries = 5;
+
 std::string gameBinary() {
     const char* fromEnvironment = std::getenv("HOLVANE_BINARY");
     return fromEnvironment && *fromEnvironment ? fromEnvironment : HOLVANE_BINARY;
@@ -25,23 +30,35 @@ bool windowsGame() {
            binary.compare(binary.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// A copy of $WINEPREFIX made of hard links, cheap at seven hundred megabytes, but for the
-// registry files: Wine rewrites those, the rest it only reads. It lies beside the shared one,
-// since hard links cannot leave its file system.
+// One copy of the shared prefix into own, made of hard links but for the registry files: Wine
+// rewrites those, the rest it only reads.
+static bool copyWinePrefix(const std::string& shared, const std::string& own) {
+    const pid_t copy = spawn({"cp", "-al", shared + "/.", own}, "", "");
+    int status = 1;
+    if (copy > 0) waitpid(copy, &status, 0);
+    if (status != 0) return false;
+    std::error_code error;
+    for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
+        const std::filesystem::path path = own + "/" + hive;
+        std::filesystem::remove(path, error);
+        if (!std::filesystem::copy_file(shared + "/" + hive, path, error)) return false;
+    }
+    return true;
+}
+
+// A copy of $WINEPREFIX, cheap at seven hundred megabytes. It lies beside the shared one, since
+// hard links cannot leave its file system.
 static std::string privateWinePrefix() {
     const char* shared = std::getenv("WINEPREFIX");
     if (!shared || !*shared) harnessFailure("a Windows game needs WINEPREFIX, a prefix to copy");
     std::string own = std::string(shared) + ".run-XXXXXX";
     if (!mkdtemp(own.data()))
         harnessFailure("cannot make a Wine prefix beside " + std::string(shared));
-    const pid_t copy = spawn({"cp", "-al", std::string(shared) + "/.", own}, "", "");
-    int status = 1;
-    if (copy > 0) waitpid(copy, &status, 0);
-    if (status != 0) harnessFailure("cannot copy the Wine prefix " + std::string(shared));
-    for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
-        const std::filesystem::path path = own + "/" + hive;
-        std::filesystem::remove(path);
-        std::filesystem::copy_file(std::string(shared) + "/" + hive, path);
+    for (int tries = 1; !copyWinePrefix(shared, own); ++tries) {
+        std::filesystem::remove_all(own);
+        if (tries == kPrefixCopyTries)
+            harnessFailure("cannot copy the Wine prefix " + std::string(shared));
+        std::filesystem::create_directory(own);
     }
     return own;
 }
