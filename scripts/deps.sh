@@ -17,6 +17,10 @@
 #                              window manager, zip, and the Debian source
 #                              packages of freeglut and Bullet, the versions the native build
 #                              uses, unpacked in build-windows/sources ($HOLVANE_WINDOWS_SOURCES)
+#   scripts/deps.sh web        the web build and its tests: Emscripten, Chromium, Firefox ESR,
+#                              node and npm, the browser harness's npm packages from its
+#                              lockfile (tools/browser), and the Debian source package of
+#                              Bullet, unpacked in build-web/sources ($HOLVANE_WEB_SOURCES)
 # Further package names after the use are installed too.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
@@ -66,12 +70,20 @@ case $use in
     # (openbox); the installer check drives the installed game with xdotool.
     packages=("${test[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
       nsis openbox xdotool zip unzip) ;;
-  *) echo "usage: $0 [run|headless|package|test|install|debian|arch|windows] [package...]" >&2; exit 2 ;;
+  web)
+    # The native harness drives the browsers, so the test build's packages too; node runs
+    # Emscripten's JavaScript tools and the harness's driver, and Firefox draws in an Xvfb.
+    packages=("${test[@]}" emscripten nodejs npm chromium firefox-esr zip unzip) ;;
+  *) echo "usage: $0 [run|headless|package|test|install|debian|arch|windows|web] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
+  # A node of another packaging than Debian's (NodeSource's, say) serves as well.
+  if [ "$p" = nodejs ] || [ "$p" = npm ]; then
+    command -v "${p/nodejs/node}" >/dev/null && continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
@@ -102,37 +114,50 @@ if [ "$use" != run ] && [ "$use" != headless ] && [ "$use" != arch ]; then
   fi
 fi
 
-# The Windows build's libraries: the Debian sources of the versions built natively, fetched
-# through apt with a private source list made from the machine's own (its deb lines as deb-src)
-# and private lists and cache, so the system's apt configuration stays as it is.
-if [ "$use" = windows ]; then
-  top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
-  sources=${HOLVANE_WINDOWS_SOURCES:-$top/build-windows/sources}
-  wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}\n' libbullet-dev freeglut3-dev |
-    sort -u)
-  if [ "$(cat "$sources/versions" 2>/dev/null)" != "$wanted" ]; then
-    echo "Fetching the Debian sources of $(echo "$wanted" | tr '\n' ' ')"
-    apt_dir=$(mktemp -d)
-    trap 'rm -rf "$apt_dir"' EXIT
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list 2>/dev/null >"$apt_dir/sources.list" || true
-    for f in /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >>"$apt_dir/sources.list"
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/parts/$(basename "$f")"
-    done
-    private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-      -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1"
-      -o "APT::Sandbox::User=$(id -un)")
-    apt-get -q "${private[@]}" update >"$apt_dir/update.log" 2>&1 ||
-      { cat "$apt_dir/update.log"; exit 1; }
-    rm -rf "$sources.part"
-    mkdir -p "$sources.part"
-    # shellcheck disable=SC2086 # one word a package
-    (cd "$sources.part" && apt-get -q "${private[@]}" source $wanted)
-    echo "$wanted" >"$sources.part/versions"
-    rm -rf "$sources"
-    mv "$sources.part" "$sources"
-  fi
-fi
+# The libraries another platform builds for itself: the Debian sources of the versions built
+# natively, fetched through apt with a private source list made from the machine's own (its deb
+# lines as deb-src) and private lists and cache, so the system's apt configuration stays as it is.
+# fetch_sources FOLDER PACKAGE...: the sources of the packages' versions, unpacked in FOLDER.
+fetch_sources() {
+  local sources=$1 wanted apt_dir
+  shift
+  wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}\n' "$@" | sort -u)
+  [ "$(cat "$sources/versions" 2>/dev/null)" != "$wanted" ] || return 0
+  echo "Fetching the Debian sources of $(echo "$wanted" | tr '\n' ' ')"
+  apt_dir=$(mktemp -d)
+  # shellcheck disable=SC2064 # the folder as it is now
+  trap "rm -rf '$apt_dir'" EXIT
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
+  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list 2>/dev/null >"$apt_dir/sources.list" || true
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >>"$apt_dir/sources.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/parts/$(basename "$f")"
+  done
+  private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1"
+    -o "APT::Sandbox::User=$(id -un)")
+  apt-get -q "${private[@]}" update >"$apt_dir/update.log" 2>&1 ||
+    { cat "$apt_dir/update.log"; exit 1; }
+  rm -rf "$sources.part"
+  mkdir -p "$sources.part"
+  # shellcheck disable=SC2086 # one word a package
+  (cd "$sources.part" && apt-get -q "${private[@]}" source $wanted)
+  echo "$wanted" >"$sources.part/versions"
+  rm -rf "$sources"
+  mv "$sources.part" "$sources"
+}
+top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+case $use in
+  windows) fetch_sources "${HOLVANE_WINDOWS_SOURCES:-$top/build-windows/sources}" libbullet-dev freeglut3-dev ;;
+  web)
+    fetch_sources "${HOLVANE_WEB_SOURCES:-$top/build-web/sources}" libbullet-dev
+    # The harness's driver and its puppeteer-core, exactly as the lockfile pins them, run no
+    # install script and download no browser.
+    harness=$top/tools/browser
+    if ! cmp -s "$harness/package-lock.json" "$harness/node_modules/.installed-lock.json"; then
+      npm ci --prefix "$harness" --ignore-scripts --no-audit --no-fund
+      cp "$harness/package-lock.json" "$harness/node_modules/.installed-lock.json"
+    fi ;;
+esac

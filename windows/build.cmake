@@ -1,13 +1,12 @@
 # build.cmake -- what the Windows build does its own way: freeglut and Bullet built from their
-# Debian sources inside the build tree, one static holvane.exe with its icon and version, the
-# hardening a PE file can carry, and the tests run under Wine
+# Debian sources (cmake/platform_libraries.cmake), one static holvane.exe with its icon and
+# version, the hardening a PE file can carry, and the tests run under Wine
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 
 # Unpacked by scripts/deps.sh windows: the same versions as the native build's libraries.
 set(HOLVANE_WINDOWS_SOURCES "${PROJECT_SOURCE_DIR}/build-windows/sources"
     CACHE PATH "The unpacked Debian sources of freeglut and Bullet")
-set(HOLVANE_WINDOWS_LIBRARIES ${PROJECT_BINARY_DIR}/windows-libraries)
 file(GLOB holvane_freeglut_source LIST_DIRECTORIES true "${HOLVANE_WINDOWS_SOURCES}/freeglut-*")
 file(GLOB holvane_bullet_source LIST_DIRECTORIES true "${HOLVANE_WINDOWS_SOURCES}/bullet-*")
 if(NOT IS_DIRECTORY "${holvane_freeglut_source}" OR NOT IS_DIRECTORY "${holvane_bullet_source}")
@@ -15,67 +14,15 @@ if(NOT IS_DIRECTORY "${holvane_freeglut_source}" OR NOT IS_DIRECTORY "${holvane_
                       "run scripts/deps.sh windows")
 endif()
 
-# holvane_windows_library(NAME SOURCE TARGETS CMAKE_ARGUMENTS...): configures and builds one
-# library's static archives with this toolchain, once per build tree (and source version), at
-# configure time, so that its CMake package and archives exist before the game is configured.
-function(holvane_windows_library name source targets)
-  get_filename_component(version "${source}" NAME)
-  set(build ${HOLVANE_WINDOWS_LIBRARIES}/build/${version})
-  set(stamp ${HOLVANE_WINDOWS_LIBRARIES}/${version}.built)
-  if(EXISTS ${stamp})
-    return()
-  endif()
-  message(STATUS "Building ${version} for Windows")
-  set(log ${HOLVANE_WINDOWS_LIBRARIES}/${version}.log)
-  file(MAKE_DIRECTORY ${HOLVANE_WINDOWS_LIBRARIES})
-  cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
-  foreach(step configure build install)
-    if(step STREQUAL "configure")
-      set(command ${CMAKE_COMMAND} -S ${source} -B ${build} -G "${CMAKE_GENERATOR}"
-        -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
-        -DCMAKE_INSTALL_PREFIX=${HOLVANE_WINDOWS_LIBRARIES} "-DCMAKE_C_FLAGS=$ENV{CFLAGS} $ENV{CPPFLAGS}"
-        "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" ${ARGN})
-    elseif(step STREQUAL "build")
-      set(command ${CMAKE_COMMAND} --build ${build} --parallel ${jobs} --target ${targets})
-    elseif(targets STREQUAL "all")
-      set(command ${CMAKE_COMMAND} --install ${build})
-    else()
-      continue()
-    endif()
-    execute_process(COMMAND ${command} OUTPUT_FILE ${log}.${step} ERROR_FILE ${log}.${step}
-                    RESULT_VARIABLE failed)
-    if(failed)
-      file(READ ${log}.${step} output)
-      message(FATAL_ERROR "Building ${version} for Windows failed at ${step}:\n${output}")
-    endif()
-  endforeach()
-  file(TOUCH ${stamp})
-endfunction()
-
-holvane_windows_library(freeglut ${holvane_freeglut_source} all
+include(cmake/platform_libraries.cmake)
+holvane_platform_library(holvane_freeglut ${holvane_freeglut_source} all
   -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF)
-# Only the three libraries the game uses; Bullet's pkg-config file would add the soft bodies.
-holvane_windows_library(bullet ${holvane_bullet_source} "LinearMath;BulletCollision;BulletDynamics"
-  -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF
-  -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF
-  -DBUILD_UNIT_TESTS=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF
-  -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=OFF
-  # Debian's patch that suffixes library names wraps set_target_properties, which then breaks
-  # FindOpenGL's own targets; none of the three libraries draws.
-  -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON)
+holvane_bullet_library(${holvane_bullet_source})
 
 # freeglut's own CMake package is right (FREEGLUT_STATIC, opengl32, winmm, gdi32); its
 # pkg-config file names a library it did not install.
-list(APPEND CMAKE_FIND_ROOT_PATH ${HOLVANE_WINDOWS_LIBRARIES})
+list(APPEND CMAKE_FIND_ROOT_PATH ${holvane_freeglut})
 find_package(FreeGLUT CONFIG REQUIRED)
-get_filename_component(holvane_bullet_build ${holvane_bullet_source} NAME)
-set(holvane_bullet_build ${HOLVANE_WINDOWS_LIBRARIES}/build/${holvane_bullet_build}/lib)
-add_library(holvane_bullet INTERFACE)
-target_include_directories(holvane_bullet SYSTEM INTERFACE ${holvane_bullet_source}/src)
-# Each archive needs the next.
-target_link_libraries(holvane_bullet INTERFACE
-  ${holvane_bullet_build}/libBulletDynamics.a ${holvane_bullet_build}/libBulletCollision.a
-  ${holvane_bullet_build}/libLinearMath.a)
 
 set(HOLVANE_PLATFORM_SOURCE app/platform_win32.cpp)
 # holvane.exe's icon and version, from project(VERSION).

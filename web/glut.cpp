@@ -1,0 +1,286 @@
+// glut.cpp -- the GLUT window, events and main loop on a page's canvas, where Emscripten's own
+// GLUT listens to the whole page, steps on a timer and cannot leave its loop
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+#include <GL/freeglut.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The canvas the page gives the game; keys reach the game only while it has the focus.
+static const char* const kCanvas = "#canvas";
+// GLUT's mouse button states.
+constexpr int kButtonDown = 0, kButtonUp = 1;
+// Pixels: a locked pointer's place grows with every move and has no screen to stop it; it is
+// held within this, far inside an int, so that a move's difference cannot overflow.
+constexpr double kLockedPlaceLimit = 1e9;
+// Character codes of the named keys that type one; Control with a letter, or with one of
+// @ [ \ ] ^ _, types the control code of its character, as on a desktop.
+constexpr int kControlMask = 0x1f;
+constexpr int kDelete = 127, kEscape = 27;
+struct NamedKey {
+    const char* name;
+    int code;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Escape", kEscape}, {"Enter", 13}, {"Tab", 9}, {"Backspace", 8}, {"Delete", kDelete},
+};
+// The highest character code a key event delivers, as freeglut's Latin-1 on X.
+constexpr unsigned int kLastCharCode = 255;
+
+namespace {
+
+struct Callbacks {
+    void (*display)() = nullptr;
+    void (*idle)() = nullptr;
+    void (*keyboard)(unsigned char, int, int) = nullptr;
+    void (*mouse)(int, int, int, int) = nullptr;
+    void (*motion)(int, int) = nullptr;
+    void (*passiveMotion)(int, int) = nullptr;
+    void (*reshape)(int, int) = nullptr;
+};
+Callbacks callbacks;
+int windowWidth = 300, windowHeight = 300;
+int displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
+bool redisplayPosted = false;
+bool leaving = false;
+// Where the pointer is taken to be while the canvas holds it locked, and whether the next move
+// is the first since the lock: browsers may give that one a movement from before it.
+bool pointerLocked = false, firstLockedMove = false;
+double pointerX = 0, pointerY = 0;
+
+// The browser's animation frames pace the loop; a hidden tab gets none, so it waits. (The
+// bodies of EM_JS and EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
+// clang-format off
+EM_ASYNC_JS(void, waitForAnimationFrame, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+});
+// clang-format on
+
+// Emscripten's own context creation, since only it sets up the emulation of OpenGL 1.x on WebGL
+// for the context it makes.
+// clang-format off
+EM_JS(int, createContext, (bool alpha, bool depth), {
+    const attributes = {alpha: alpha, depth: depth, stencil: false, antialias: false};
+    return Browser.createContext(Module['canvas'], true, true, attributes) ? 1 : 0;
+});
+// clang-format on
+
+// The canvas's pixel place of a point given in its CSS pixels: the two differ in fullscreen.
+void canvasPlace(double cssX, double cssY, int* x, int* y) {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    *x = static_cast<int>(cssWidth > 0 ? cssX * width / cssWidth : cssX);
+    *y = static_cast<int>(cssHeight > 0 ? cssY * height / cssHeight : cssY);
+}
+
+// The character code a key event types, or -1 for a key that types none (a modifier alone, an
+// arrow, a function key) or a character beyond Latin-1.
+int charCodeOf(const EmscriptenKeyboardEvent& event) {
+    for (const NamedKey& named : kNamedKeys)
+        if (std::strcmp(event.key, named.name) == 0) return named.code;
+    const auto* key = reinterpret_cast<const unsigned char*>(event.key);
+    unsigned int code = 0;
+    if (key[0] < 0x80 && key[0] && !key[1])
+        code = key[0];
+    else if ((key[0] & 0xe0) == 0xc0 && (key[1] & 0xc0) == 0x80 && !key[2])
+        code = ((key[0] & 0x1fu) << 6) | (key[1] & 0x3fu);
+    else
+        return -1;
+    if (code > kLastCharCode) return -1;
+    if (event.ctrlKey && code == '?') return kDelete;
+    if (event.ctrlKey && ((code >= '@' && code <= '_') || (code >= 'a' && code <= 'z')))
+        return static_cast<int>(code) & kControlMask;
+    return static_cast<int>(code);
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    const int code = charCodeOf(*event);
+    if (code < 0 || !callbacks.keyboard) return EM_FALSE;
+    // Escape while the pointer is locked is the browser's: it lets the pointer go. A browser
+    // driven by a test may still hand it on, and the game must not take it for a quit.
+    if (code == kEscape && pointerLocked) {
+        emscripten_exit_pointerlock();
+        return EM_FALSE;
+    }
+    callbacks.keyboard(static_cast<unsigned char>(code), 0, 0);
+    // Tab still moves the focus on, so that the keyboard can leave the game.
+    return code != '\t';
+}
+
+// Where the pointer is on the canvas, in its pixels; while it is locked, where it was when
+// locked moved by every movement since.
+void pointerPlace(const EmscriptenMouseEvent& event, int* x, int* y) {
+    if (!pointerLocked) {
+        canvasPlace(event.targetX, event.targetY, x, y);
+        pointerX = *x;
+        pointerY = *y;
+        return;
+    }
+    if (!firstLockedMove) {
+        pointerX = std::clamp(pointerX + event.movementX, -kLockedPlaceLimit, kLockedPlaceLimit);
+        pointerY = std::clamp(pointerY + event.movementY, -kLockedPlaceLimit, kLockedPlaceLimit);
+    }
+    firstLockedMove = false;
+    *x = static_cast<int>(pointerX);
+    *y = static_cast<int>(pointerY);
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+    int x = 0, y = 0;
+    pointerPlace(*event, &x, &y);
+    if (event->buttons == 0 && callbacks.passiveMotion) callbacks.passiveMotion(x, y);
+    if (event->buttons != 0 && callbacks.motion) callbacks.motion(x, y);
+    return EM_TRUE;
+}
+
+EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
+    int x = static_cast<int>(pointerX), y = static_cast<int>(pointerY);
+    if (!pointerLocked) pointerPlace(*event, &x, &y);
+    const int state = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kButtonDown : kButtonUp;
+    if (callbacks.mouse) callbacks.mouse(event->button, state, x, y);
+    return EM_FALSE;
+}
+
+// A lock starts from where the pointer was, and its first move only tells where that is.
+EM_BOOL onPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+    pointerLocked = event->isActive;
+    firstLockedMove = pointerLocked;
+    return EM_FALSE;
+}
+
+// The canvas takes the whole screen in fullscreen, and its own size again after.
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
+    const int width = event->isFullscreen ? event->screenWidth : windowWidth;
+    const int height = event->isFullscreen ? event->screenHeight : windowHeight;
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    if (callbacks.reshape) callbacks.reshape(width, height);
+    return EM_FALSE;
+}
+
+void listen() {
+    emscripten_set_keydown_callback(kCanvas, nullptr, EM_TRUE, onKeyDown);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouseMove);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouseButton);
+    // A button let go anywhere on the page ends the drag.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                    onMouseButton);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                              onPointerLockChange);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                             onFullscreenChange);
+}
+
+// One pass as freeglut makes it: the events have come by now, then the frame, then idle.
+void runPass() {
+    if (redisplayPosted && callbacks.display) {
+        redisplayPosted = false;
+        callbacks.display();
+    }
+    if (callbacks.idle) callbacks.idle();
+}
+
+}  // namespace
+
+extern "C" {
+
+void glutInit(int*, char**) {
+    listen();
+}
+
+// Closing the page ends the game with it; no other action applies.
+void glutSetOption(GLenum, int) {}
+
+void glutInitDisplayMode(unsigned int mode) {
+    displayMode = static_cast<int>(mode);
+}
+
+// A canvas stands where the page lays it out.
+void glutInitWindowPosition(int, int) {}
+
+void glutInitWindowSize(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+}
+
+int glutGet(GLenum what) {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    switch (what) {
+        case GLUT_SCREEN_WIDTH:
+        case GLUT_WINDOW_WIDTH:
+            return width;
+        case GLUT_SCREEN_HEIGHT:
+        case GLUT_WINDOW_HEIGHT:
+            return height;
+        default:
+            return 0;
+    }
+}
+
+// Without WebGL there is no window, and the game ends as freeglut ends it without a display.
+int glutCreateWindow(const char*) {
+    emscripten_set_canvas_element_size(kCanvas, windowWidth, windowHeight);
+    if (!createContext((displayMode & GLUT_ALPHA) != 0, (displayMode & GLUT_DEPTH) != 0)) {
+        std::fprintf(stderr, "holvane: no WebGL in this browser: cannot create the window\n");
+        std::exit(EXIT_FAILURE);
+    }
+    return 1;
+}
+
+void glutDisplayFunc(void (*callback)()) {
+    callbacks.display = callback;
+}
+void glutIdleFunc(void (*callback)()) {
+    callbacks.idle = callback;
+}
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
+    callbacks.keyboard = callback;
+}
+void glutMouseFunc(void (*callback)(int, int, int, int)) {
+    callbacks.mouse = callback;
+}
+void glutMotionFunc(void (*callback)(int, int)) {
+    callbacks.motion = callback;
+}
+void glutPassiveMotionFunc(void (*callback)(int, int)) {
+    callbacks.passiveMotion = callback;
+}
+void glutReshapeFunc(void (*callback)(int, int)) {
+    callbacks.reshape = callback;
+}
+
+// A page cannot move the pointer; locking it on a click is the web's way to keep it.
+void glutWarpPointer(int, int) {}
+
+void glutPostRedisplay() {
+    redisplayPosted = true;
+}
+
+// The browser shows the frame when the animation frame ends.
+void glutSwapBuffers() {}
+
+void glutMainLoop() {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    if (callbacks.reshape) callbacks.reshape(width, height);
+    while (!leaving) {
+        waitForAnimationFrame();
+        runPass();
+    }
+    // As freeglut closes its window: no callback runs after the loop.
+    emscripten_html5_remove_all_event_listeners();
+}
+
+// The pass under way ends as it would on a desktop, and then the loop returns.
+void glutLeaveMainLoop() {
+    leaving = true;
+}
+
+}  // extern "C"
