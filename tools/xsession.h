@@ -1,7 +1,7 @@
 // xsession.h -- a private X server, the real game in it, real X input and screenshots: the
 // headless run's screenshot tool, the tests and the benchmarks drive the game with it. One
 // file a concern: clock.cpp, process.cpp, x_server.cpp, desktop.cpp, x_windows.cpp,
-// late_placement.cpp, input.cpp, image.cpp, game_run.cpp
+// late_placement.cpp, input.cpp, image.cpp, game_run.cpp, browser.cpp
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -178,6 +178,8 @@ Rgb pixelAt(const Image& image, int x, int y);
 // The window's client area as the X server holds it; fails when it cannot be read.
 Image screenshot(const XClient& client);
 bool savePng(const Image& image, const std::string& path);
+// Fails when the file is not a PNG it can read.
+Image loadPng(const std::string& path);
 
 // The real holvane binary run inside a server, its standard output and error in files.
 struct GameRun {
@@ -204,6 +206,32 @@ int waitForExit(GameRun& run, double timeoutSeconds);
 bool gameRunning(const GameRun& run);
 // Kills the game if it is still running and drops the connection and the output files.
 void endGame(GameRun& run);
+
+// The web game: its page in a real browser, driven by tools/browser/driver.mjs through
+// puppeteer-core. Chromium runs headless; Firefox draws WebGL only on a display, so it gets a
+// private Xvfb of its own. Everything started ends with stopBrowser.
+enum class Engine { Chromium, Firefox };
+const char* engineName(Engine engine);
+struct BrowserOptions {
+    bool webgl = true;
+    // Every request to another origin than the page's own fails, as with no network.
+    bool blockForeign = false;
+};
+struct BrowserRun {
+    pid_t driver = -1;
+    int socket = -1;
+    XServer display;      // Firefox's
+    std::string failure;  // why the browser could not start, in its words; "" when it did
+    std::string errorPath;
+};
+// The page of the folder (the web build's page/) served on 127.0.0.1 and loaded.
+BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOptions options = {});
+// One command of the driver's (driver.mjs names them) and the rest of its "ok" answer; an
+// "error" answer fails the call.
+std::string browserCommand(BrowserRun& run, const std::string& command);
+// The canvas as the page shows it.
+Image canvasShot(BrowserRun& run);
+void stopBrowser(BrowserRun& run);
 
 // A line of /proc/PID/status in KiB ("VmRSS" resident now, "VmHWM" its peak); -1 when it
 // cannot be read.

@@ -48,9 +48,8 @@ int windowWidth = 300, windowHeight = 300;
 int displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
 bool redisplayPosted = false;
 bool leaving = false;
-// Where the pointer is taken to be while the canvas holds it locked, and whether the next move
-// is the first since the lock: browsers may give that one a movement from before it.
-bool pointerLocked = false, firstLockedMove = false;
+// Where the pointer was last seen on the canvas, in its pixels, and whether it was locked then.
+bool pointerLocked = false;
 double pointerX = 0, pointerY = 0;
 
 // The browser's animation frames pace the loop; a hidden tab gets none, so it waits. (The
@@ -70,14 +69,33 @@ EM_JS(int, createContext, (bool alpha, bool depth), {
 });
 // clang-format on
 
-// The canvas's pixel place of a point given in its CSS pixels: the two differ in fullscreen.
-void canvasPlace(double cssX, double cssY, int* x, int* y) {
+// How far right and down of the canvas's corner a point of the page's is, in CSS pixels: an
+// event's own place is counted from the element it was registered on, which for a release is
+// the document.
+// clang-format off
+EM_JS(double, fromCanvasLeft, (double clientX), {
+    return clientX - Module['canvas'].getBoundingClientRect().left;
+});
+EM_JS(double, fromCanvasTop, (double clientY), {
+    return clientY - Module['canvas'].getBoundingClientRect().top;
+});
+// clang-format on
+
+// The canvas's pixel place of a point given in the page's CSS pixels: the two differ in
+// fullscreen.
+void canvasPlace(double clientX, double clientY, int* x, int* y) {
+    const double cssX = fromCanvasLeft(clientX), cssY = fromCanvasTop(clientY);
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     int width = 0, height = 0;
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
     *x = static_cast<int>(cssWidth > 0 ? cssX * width / cssWidth : cssX);
     *y = static_cast<int>(cssHeight > 0 ? cssY * height / cssHeight : cssY);
+}
+
+bool lockedNow() {
+    EmscriptenPointerlockChangeEvent lock{};
+    return emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
 }
 
 // The character code a key event types, or -1 for a key that types none (a modifier alone, an
@@ -105,7 +123,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     if (code < 0 || !callbacks.keyboard) return EM_FALSE;
     // Escape while the pointer is locked is the browser's: it lets the pointer go. A browser
     // driven by a test may still hand it on, and the game must not take it for a quit.
-    if (code == kEscape && pointerLocked) {
+    if (code == kEscape && lockedNow()) {
         emscripten_exit_pointerlock();
         return EM_FALSE;
     }
@@ -114,20 +132,23 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return code != '\t';
 }
 
-// Where the pointer is on the canvas, in its pixels; while it is locked, where it was when
-// locked moved by every movement since.
+// Where the pointer is on the canvas; while it is locked, where it was when locked moved by
+// every movement since. The first move of a lock only tells where that is: browsers may give it
+// a movement from before the lock. The lock is asked of the page at each move, since its change
+// may be told only after the first moves it holds.
 void pointerPlace(const EmscriptenMouseEvent& event, int* x, int* y) {
+    const bool wasLocked = pointerLocked;
+    pointerLocked = lockedNow();
     if (!pointerLocked) {
-        canvasPlace(event.targetX, event.targetY, x, y);
+        canvasPlace(event.clientX, event.clientY, x, y);
         pointerX = *x;
         pointerY = *y;
         return;
     }
-    if (!firstLockedMove) {
+    if (wasLocked) {
         pointerX = std::clamp(pointerX + event.movementX, -kLockedPlaceLimit, kLockedPlaceLimit);
         pointerY = std::clamp(pointerY + event.movementY, -kLockedPlaceLimit, kLockedPlaceLimit);
     }
-    firstLockedMove = false;
     *x = static_cast<int>(pointerX);
     *y = static_cast<int>(pointerY);
 }
@@ -142,23 +163,18 @@ EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
 
 EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
     int x = static_cast<int>(pointerX), y = static_cast<int>(pointerY);
-    if (!pointerLocked) pointerPlace(*event, &x, &y);
+    if (!lockedNow()) pointerPlace(*event, &x, &y);
     const int state = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kButtonDown : kButtonUp;
     if (callbacks.mouse) callbacks.mouse(event->button, state, x, y);
     return EM_FALSE;
 }
 
-// A lock starts from where the pointer was, and its first move only tells where that is.
-EM_BOOL onPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
-    pointerLocked = event->isActive;
-    firstLockedMove = pointerLocked;
-    return EM_FALSE;
-}
-
-// The canvas takes the whole screen in fullscreen, and its own size again after.
+// In fullscreen the canvas's pixels are as many as the screen shows of it (the page's style
+// stretches it over the screen), and its own size again after.
 EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
-    const int width = event->isFullscreen ? event->screenWidth : windowWidth;
-    const int height = event->isFullscreen ? event->screenHeight : windowHeight;
+    double cssWidth = windowWidth, cssHeight = windowHeight;
+    if (event->isFullscreen) emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const int width = static_cast<int>(cssWidth), height = static_cast<int>(cssHeight);
     emscripten_set_canvas_element_size(kCanvas, width, height);
     if (callbacks.reshape) callbacks.reshape(width, height);
     return EM_FALSE;
@@ -171,8 +187,6 @@ void listen() {
     // A button let go anywhere on the page ends the drag.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
                                     onMouseButton);
-    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
-                                              onPointerLockChange);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
                                              onFullscreenChange);
 }

@@ -1,5 +1,6 @@
 // platform.h -- what the real game does its platform's own way, in one table: every other
-// expectation of the end-to-end cases holds alike on Linux and on Windows (under Wine)
+// expectation of the end-to-end cases holds alike on Linux, on Windows (under Wine) and on the
+// web (in Chromium and in Firefox)
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -45,6 +46,17 @@ struct GamePlatform {
     // it the focus: it then takes no key until it is clicked, as a player would click it, and a
     // click that comes while Wine still works through the resizes may not be enough.
     bool keysLostAfterDrags;
+    // A window that cannot be seen (minimised, or unmapped) keeps stepping the simulation on a
+    // desktop, where idle calls go on; a hidden tab gets no animation frames, so nothing steps
+    // or draws there.
+    bool stepsWhileHidden;
+    // A window's own close: a window manager's close button, or none (a page's game ends with
+    // its tab, and nothing of it runs to see that).
+    bool closesAsAWindow;
+    // On the web, a locked pointer's movement counts from where the pointer was before the move
+    // (Chromium), or from the canvas's centre, where Firefox holds a locked pointer, so that
+    // each move that the harness makes is seen as a move from there.
+    bool lockedMovesFromCentre;
 };
 
 // The native C library's generator itself: seed 1 is the state of one never seeded.
@@ -67,6 +79,18 @@ inline std::vector<int> msvcrtRandoms(int count) {
     return results;
 }
 
+// musl's rand(), which Emscripten's C library is: a 64-bit linear congruence whose never-seeded
+// state is 0, giving its top 31 bits.
+inline std::vector<int> muslRandoms(int count) {
+    std::uint64_t state = 0;
+    std::vector<int> results;
+    for (int i = 0; i < count; ++i) {
+        state = state * 6364136223846793005u + 1;
+        results.push_back(static_cast<int>(state >> 33));
+    }
+    return results;
+}
+
 inline std::string noWarning(const std::string&) {
     return "";
 }
@@ -85,7 +109,8 @@ inline const GamePlatform& gamePlatform() {
     static const GamePlatform linux{"Linux",       "\n",    false,     false,
                                     "holvane",     nullptr, noWarning, "failed to open display",
                                     nativeRandoms, false,   255,       xsession::sendCharCode,
-                                    nullptr,       false};
+                                    nullptr,       false,   true,      true,
+                                    false};
     static const GamePlatform windows{
         "Windows under Wine",
         "\r\n",
@@ -100,6 +125,40 @@ inline const GamePlatform& gamePlatform() {
         127,
         [](xsession::XClient& client, unsigned char code) { xsession::typeCharCode(client, code); },
         "the game runs under Wine, whose own memory and code would be measured with it",
-        true};
+        true,
+        true,
+        true,
+        false};
     return xsession::windowsGame() ? windows : linux;
+}
+
+// The web game in each browser engine. Its console lines reach the page one message each,
+// ended here by "\n"; there is no X window, so no frame, class or display warning; the driver
+// types keys on a US layout, as Windows does, 0 to 127.
+inline const GamePlatform& webPlatform(xsession::Engine engine) {
+    static const GamePlatform chromium{
+        "Chromium",
+        "\n",
+        false,
+        false,
+        "",
+        "",
+        noWarning,
+        "holvane: no WebGL in this browser: cannot create the window",
+        muslRandoms,
+        false,
+        127,
+        nullptr,
+        "the game runs inside the browser, whose own memory would be measured with it",
+        false,
+        false,
+        false,
+        false};
+    static const GamePlatform firefox = [] {
+        GamePlatform engine = chromium;
+        engine.name = "Firefox";
+        engine.lockedMovesFromCentre = true;
+        return engine;
+    }();
+    return engine == xsession::Engine::Chromium ? chromium : firefox;
 }

@@ -133,8 +133,8 @@ inline bool isGround(Rgb c) {
 struct GroundPoint {
     double x, z;
 };
-inline GroundPoint arenaCentre() {
-    const std::vector<int> randoms = kPlatform.unseededRandoms(2 * kBoxCount);
+inline GroundPoint arenaCentre(const GamePlatform& platform = kPlatform) {
+    const std::vector<int> randoms = platform.unseededRandoms(2 * kBoxCount);
     double sumX = 0, sumZ = 0;
     for (int k = 0; k < kBoxCount; ++k) {
         sumZ += randoms[2 * k] % 5 + 5;
@@ -165,8 +165,9 @@ inline Seen groundAt(int x, int y, int width, int height, GroundPoint centre) {
 
 // Share of the pixels in rows [top, bottom) of a level view that show the ground where the
 // square lies and no ground where it does not; pixels within two of its edge are left out.
-inline double groundAgrees(const Image& image, int top, int bottom) {
-    static const GroundPoint centre = arenaCentre();
+inline double groundAgrees(const Image& image, int top, int bottom,
+                           const GamePlatform& platform = kPlatform) {
+    const GroundPoint centre = arenaCentre(platform);
     int agree = 0, counted = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < image.width; ++x) {

@@ -58,10 +58,18 @@ window.Module = {
   },
 };
 
+// Pixels: a press and release this close together are a click, and farther apart a drag,
+// which captures nothing.
+const kClickTravel = 4;
+let pressedAt = null;
+canvas.addEventListener('mousedown', event => { pressedAt = [event.clientX, event.clientY]; });
 // A click captures the pointer for mouse look and gives the game the keyboard.
-canvas.addEventListener('click', () => {
+canvas.addEventListener('click', event => {
   canvas.focus();
-  if (running && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+  const travel = pressedAt ? Math.hypot(event.clientX - pressedAt[0], event.clientY - pressedAt[1]) : 0;
+  if (running && travel < kClickTravel && document.pointerLockElement !== canvas) {
+    canvas.requestPointerLock();
+  }
 });
 document.getElementById('fullscreen').addEventListener('click', () => {
   canvas.requestFullscreen();

@@ -1,0 +1,7 @@
+# web_e2e.cmake -- the web cases: the web build's page served on 127.0.0.1, in Chromium and in
+# Firefox, driven by the native harness through puppeteer-core (tools/browser)
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
+set(HOLVANE_TEST_PREFIX "Web.")
+set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
+holvane_test(web_test web)

@@ -1,0 +1,208 @@
+// driver.mjs -- the browser side of the harness: serves the game's page on 127.0.0.1, drives
+// Chromium or Firefox through puppeteer-core, and answers the harness's commands, one line
+// each way over the socket whose descriptor it is given (tools/browser.cpp)
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import path from 'node:path';
+import readline from 'node:readline';
+
+import puppeteer from 'puppeteer-core';
+
+// What a static host serves each of the page's files as; WebAssembly's streaming compile
+// takes only application/wasm.
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.txt': 'text/plain; charset=utf-8',
+};
+// Pixels: room for the whole page, and a screen that fullscreen can grow the canvas to.
+const kWindow = {width: 1280, height: 1024};
+// Milliseconds a browser has to start, and to load the page.
+const kStartMs = 60000;
+// Mouse buttons by GLUT's number.
+const kButtons = ['left', 'middle', 'right'];
+
+// serve(root): a static server of the folder on a free port of 127.0.0.1, as any host would.
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
+      response.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
+// WebGL on SwiftShader, headless; Firefox only in a display of its own (DISPLAY), on Mesa.
+function launchOptions(engine, webgl) {
+  const common = {protocolTimeout: kStartMs, timeout: kStartMs};
+  if (engine === 'chromium') {
+    const args = [
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      `--window-size=${kWindow.width},${kWindow.height}`,
+    ];
+    // Chromium will not start as root with its sandbox.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    if (!webgl) args.push('--disable-webgl');
+    return {...common, executablePath: process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium',
+            headless: true, pipe: true, args};
+  }
+  return {
+    ...common, browser: 'firefox', headless: false,
+    executablePath: process.env.HOLVANE_FIREFOX || '/usr/bin/firefox-esr',
+    args: [`--width=${kWindow.width}`, `--height=${kWindow.height}`],
+    extraPrefsFirefox: {'webgl.disabled': !webgl, 'browser.shell.checkDefaultBrowser': false},
+  };
+}
+
+const state = {server: null, browser: null, page: null, console: [], requests: []};
+
+// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block): the page in a new browser.
+async function open(engine, root, webgl, foreign) {
+  state.server = await serve(path.resolve(root));
+  state.browser = await puppeteer.launch(launchOptions(engine, webgl === 'on'));
+  // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
+  state.page = await state.browser.newPage();
+  await state.page.setViewport(kWindow);
+  state.page.on('console', message => state.console.push(`${message.type()} ${message.text()}`));
+  state.page.on('request', request => state.requests.push(request.url()));
+  const origin = `http://127.0.0.1:${state.server.address().port}`;
+  if (foreign === 'block') {
+    // The network as a player without one has it: only the page's own origin answers.
+    await state.page.setRequestInterception(true);
+    state.page.on('request', request =>
+      request.url().startsWith(origin + '/') ? request.continue() : request.abort());
+  }
+  await state.page.goto(origin + '/', {waitUntil: 'load'});
+  return 'ok';
+}
+
+// The canvas's corner in the page, where the game's window coordinates start.
+async function canvasCorner() {
+  const box = await (await state.page.$('#canvas')).boundingBox();
+  return {x: box.x, y: box.y};
+}
+
+// A character code as a US keyboard types it: its own key, Control with a key, or a named one.
+const kNamedCodes = {8: 'Backspace', 9: 'Tab', 13: 'Enter', 27: 'Escape', 127: 'Delete'};
+async function typeCode(code) {
+  const keyboard = state.page.keyboard;
+  if (kNamedCodes[code]) return keyboard.press(kNamedCodes[code]);
+  if (code >= 32 && code < 127) return keyboard.press(String.fromCharCode(code));
+  // 0 to 31: Control with @, a letter, or one of [ \ ] ^ _.
+  await keyboard.down('Control');
+  await keyboard.press(String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64));
+  await keyboard.up('Control');
+}
+
+const kCommands = {
+  open,
+  async eval(...words) {
+    const value = await state.page.evaluate(words.join(' '));
+    return `ok ${String(value).replace(/\n/g, '\\n')}`;
+  },
+  // console FILE: every console message so far, a line each, its type first.
+  async console(file) {
+    fs.writeFileSync(file, state.console.map(line => line + '\n').join(''));
+    return 'ok';
+  },
+  // text SELECTOR FILE: what the page shows in an element.
+  async text(selector, file) {
+    fs.writeFileSync(file, await state.page.$eval(selector, element => element.textContent));
+    return 'ok';
+  },
+  async requests(file) {
+    fs.writeFileSync(file, state.requests.map(url => url + '\n').join(''));
+    return 'ok';
+  },
+  async key(name) {
+    await state.page.keyboard.press(name === 'Space' ? ' ' : name);
+    return 'ok';
+  },
+  async code(code) {
+    await typeCode(Number(code));
+    return 'ok';
+  },
+  async focus(selector) {
+    await state.page.focus(selector);
+    return 'ok';
+  },
+  // move X Y: the pointer to the canvas's pixel X, Y (the page's pixels beyond its edges).
+  async move(x, y) {
+    const corner = await canvasCorner();
+    await state.page.mouse.move(corner.x + Number(x), corner.y + Number(y));
+    return 'ok';
+  },
+  async button(number, upOrDown) {
+    const button = kButtons[Number(number)];
+    await (upOrDown === 'down' ? state.page.mouse.down({button}) : state.page.mouse.up({button}));
+    return 'ok';
+  },
+  async click(selector) {
+    await state.page.click(selector);
+    return 'ok';
+  },
+  // shot FILE: the canvas as the player sees it, a PNG.
+  async shot(file) {
+    await (await state.page.$('#canvas')).screenshot({path: file});
+    return 'ok';
+  },
+  async page(file) {
+    await state.page.screenshot({path: file});
+    return 'ok';
+  },
+  async close() {
+    await shutdown();
+    return 'ok';
+  },
+};
+
+async function shutdown() {
+  const {browser, server} = state;
+  state.browser = state.server = null;
+  if (browser) await browser.close().catch(() => {});
+  if (server) server.close();
+}
+
+async function answer(line) {
+  const [verb, ...words] = line.trim().split(' ');
+  const command = kCommands[verb];
+  if (!command) return `error no command ${verb}`;
+  try {
+    return await command(...words);
+  } catch (error) {
+    return `error ${String(error.message || error).split('\n')[0]}`;
+  }
+}
+
+// A harness that ends the driver ends its browser too.
+process.on('SIGTERM', () => shutdown().then(() => process.exit(0)));
+
+const socket = new net.Socket({fd: Number(process.argv[2]), readable: true, writable: true});
+const lines = readline.createInterface({input: socket});
+for await (const line of lines) {
+  socket.write((await answer(line)) + '\n');
+  if (line.startsWith('close')) break;
+}
+await shutdown();
+socket.end();
+process.exit(0);
