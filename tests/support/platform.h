@@ -54,8 +54,8 @@ struct GamePlatform {
     // its tab, and nothing of it runs to see that).
     bool closesAsAWindow;
     // On the web, a locked pointer's movement counts from where the pointer was before the move
-    // (Chromium), or from the canvas's centre, where Firefox holds a locked pointer, so that
-    // each move that the harness makes is seen as a move from there.
+    // (Chromium), or from the centre of the browser's window, where Firefox holds a locked
+    // pointer and puts it back after each move, with a move of its own.
     bool lockedMovesFromCentre;
 };
 

@@ -75,6 +75,8 @@ document.getElementById('fullscreen').addEventListener('click', () => {
   canvas.requestFullscreen();
   canvas.focus();
 });
+// The right button is the game's too: no menu over the canvas.
+canvas.addEventListener('contextmenu', event => event.preventDefault());
 // The game's runtime has ended; a new one is a new load of the page.
 restart.addEventListener('click', () => location.reload());
 
