@@ -30,6 +30,33 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 // Character code of Escape.
 constexpr int kEscape = 27;
 
+// Share of the wire frames' upright edges in view that show in the picture where the platform's
+// level puts the arena centre: each frame k is a cube of edge 10 (k + 1) about it, and its
+// edges 3 m up stand against the black sky, above the boxes.
+double frameEdgesShown(const Image& image, const GamePlatform& platform) {
+    constexpr float kEdgeHeight = 3.0f, kEdgeStep = 10.0f;
+    const GroundPoint centre = arenaCentre(platform);
+    int inView = 0, shown = 0;
+    for (int k = 1; k < kBoxCount; ++k)
+        for (const int sx : {-1, 1})
+            for (const int sz : {-1, 1}) {
+                const float half = kEdgeStep * (k + 1) / 2;
+                const Pixel p = project({static_cast<float>(centre.x) + sx * half, kEdgeHeight,
+                                         static_cast<float>(centre.z) + sz * half},
+                                        0, 0);
+                // Behind the eye, or outside the picture.
+                if (centre.z + sz * half > kEye.z || p.x < 2 || p.y < 0 || p.x > image.width - 3 ||
+                    p.y >= image.height)
+                    continue;
+                ++inView;
+                bool lit = false;
+                for (int dx = -1; dx <= 1; ++dx)
+                    lit = lit || !isBlack(pixelAt(image, p.x + dx, p.y));
+                shown += lit;
+            }
+    return inView ? static_cast<double>(shown) / inView : 0;
+}
+
 class WebGame : public testing::TestWithParam<Engine> {
    protected:
     virtual BrowserOptions options() const {
@@ -168,6 +195,7 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     ASSERT_TRUE(blueAround(level, ball)) << "ball expected at " << ball.x << ", " << ball.y;
     EXPECT_GT(share(level, 0, 150, isBlack), 0.9);
     EXPECT_GT(groundAgrees(level, 450, 600, platform()), 0.9);
+    EXPECT_GT(frameEdgesShown(level, platform()), 0.8);
     command("focus #canvas");
     key("Space");
     key(",", 30);
