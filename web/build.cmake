@@ -48,3 +48,13 @@ add_custom_command(OUTPUT ${HOLVANE_WEB_PAGE}/licences/emscripten.txt
           ${PROJECT_SOURCE_DIR}/LICENSE
   VERBATIM)
 add_custom_target(web-page ALL DEPENDS ${HOLVANE_WEB_PAGE}/licences/emscripten.txt)
+
+# The web release, made from the page's folder: the zip.
+set(HOLVANE_WEB_RELEASE ${PROJECT_BINARY_DIR}/holvane-${PROJECT_VERSION}-web.zip)
+add_custom_command(OUTPUT ${HOLVANE_WEB_RELEASE}
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package.sh ${HOLVANE_WEB_PAGE} ${PROJECT_VERSION}
+          ${PROJECT_BINARY_DIR}
+  DEPENDS web-page ${HOLVANE_WEB_PAGE}/licences/emscripten.txt ${CMAKE_CURRENT_LIST_DIR}/package.sh
+          ${PROJECT_SOURCE_DIR}/scripts/release-files.sh ${PROJECT_SOURCE_DIR}/NEWS.md
+  VERBATIM)
+add_custom_target(web-release ALL DEPENDS ${HOLVANE_WEB_RELEASE})

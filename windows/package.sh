@@ -12,11 +12,9 @@ set -euo pipefail
 exe=$1 version=$2 libraries=$3 out=$4
 top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 name=holvane-$version-windows-x86_64
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  released=$(sed -nE 's/^## [0-9.]+ \(([0-9-]+)\)$/\1/p' "$top/NEWS.md" | head -n 1)
-  SOURCE_DATE_EPOCH=$(date -u -d "$released" +%s)
-fi
-export SOURCE_DATE_EPOCH
+# shellcheck source=../scripts/release-files.sh
+. "$top/scripts/release-files.sh"
+release_epoch "$top"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/$name
@@ -35,14 +33,8 @@ crlf "$(echo "$libraries"/bullet-*/LICENSE.txt)" >"$stage/licences/bullet.txt"
 # its runtime library exception.
 crlf /usr/share/doc/mingw-w64-common/copyright >"$stage/licences/mingw-w64.txt"
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright >"$stage/licences/gcc-runtime.txt"
-find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-chmod -R u=rwX,go=rX "$stage"
-
-# The zip: entries in one order, no extra fields (owners, Unix times), no directory entries,
-# its DOS times read in UTC.
 zip_file=$out/$name.zip
-rm -f "$zip_file"
-(cd "$work" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -9 "$zip_file" -@)
+release_zip "$work" "$name" "$zip_file"
 
 # The installer deletes each installed file by name; $INSTDIR is the installer's own variable.
 files=$work/files.nsh

@@ -43,3 +43,40 @@ need() {
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
   done
 }
+
+# sums_match DIR NAMES: DIR/SHA256SUMS lists exactly the files NAMES (space-separated) and each
+# file's SHA-256 matches it.
+sums_match() {
+  [ "$(cut -c67- "$1/SHA256SUMS" | LC_ALL=C sort)" = "$(tr ' ' '\n' <<<"$2" | LC_ALL=C sort)" ] &&
+    (cd "$1" && sha256sum --quiet -c SHA256SUMS)
+}
+
+# release_twice SOURCE FLAG WORK FILE...: scripts/release.sh FLAG makes the release of HEAD in
+# WORK/first and WORK/second side by side, the second started a second later, so that a time
+# that leaked into either would differ; checks that each made every FILE, and that the two
+# made the same bytes.
+release_twice() {
+  local source=$1 flag=$2 work=$3 first first_status=0 file
+  shift 3
+  mkdir -p "$work/first" "$work/second"
+  # release_into DIR: the release in DIR, each FILE among what it says it made.
+  release_into() {
+    bash "$source/scripts/release.sh" "$flag" HEAD "$1" >"$1.made" || return 1
+    for file in "$@"; do [ "$file" = "$1" ] || grep -qx "$1/$file" "$1.made" || return 1; done
+  }
+  release_into "$work/first" "${@}" 2>"$work/first.log" &
+  first=$!
+  sleep 1.1
+  check "release.sh $flag makes $*, at one path" release_into "$work/second" "$@"
+  # Waited for here: check runs its command in a subshell, which cannot wait for this shell's
+  # child.
+  wait "$first" || first_status=$?
+  # first_built: the first build's status, its output shown when it failed.
+  first_built() {
+    [ "$first_status" -eq 0 ] || { cat "$work/first.log" "$work/first.made"; return 1; }
+  }
+  check "and at another, a second earlier" first_built
+  for file in "$@"; do
+    check "the two $file are the same bytes" cmp "$work/first/$file" "$work/second/$file"
+  done
+}

@@ -16,30 +16,9 @@ git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=holvane-$version-windows-x86_64
-mkdir "$work/first" "$work/second"
-
-# release_into DIR: the release of HEAD in DIR, the Windows files under their names.
-release_into() {
-  bash "$source/scripts/release.sh" HEAD "$1" >"$1.made" &&
-    grep -qx "$1/$name.zip" "$1.made" && grep -qx "$1/$name-setup.exe" "$1.made"
-}
-# The two builds run side by side, the second started a second later: a time that leaked into
-# either would differ.
-release_into "$work/first" 2>"$work/first.log" &
-first=$!
-sleep 1.1
-check "release.sh makes $name.zip and $name-setup.exe, at one path" release_into "$work/second"
-# Waited for here: check runs its command in a subshell, which cannot wait for this shell's
-# child.
-first_status=0
-wait "$first" || first_status=$?
-# first_built: the first build's status, its output shown when it failed.
-first_built() {
-  [ "$first_status" -eq 0 ] || { cat "$work/first.log" "$work/first.made"; return 1; }
-}
-check "and at another, a second earlier" first_built
-check "the two zips are the same bytes" cmp "$work/first/$name.zip" "$work/second/$name.zip"
-check "the two installers are the same bytes" cmp "$work/first/$name-setup.exe" "$work/second/$name-setup.exe"
+release_twice "$source" --windows "$work" "$name.zip" "$name-setup.exe"
+check "SHA256SUMS names the tarball, the zip and the installer, and matches them" \
+  sums_match "$work/first" "holvane-$version.tar.xz $name-setup.exe $name.zip"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
 expected="$name/LICENSE.txt $name/README.txt $name/holvane.exe $name/licences/bullet.txt $name/licences/freeglut.txt $name/licences/gcc-runtime.txt $name/licences/mingw-w64.txt "
 check "the zip holds the game, its README, licence and notices ($listed)" test "$listed" = "$expected"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The web release: release.sh builds the web zip of the checked-out commit twice, each time from
+# the source tarball unpacked at a path of its own, a second apart; the two zips are the same
+# bytes, SHA256SUMS matches what it made, and the zip holds the page folder a static host
+# serves. web-release.sh SOURCE_DIR VERSION LIBRARY_SOURCES
+# SPDX-FileCopyrightText: 2026 The Holvane developers
+# SPDX-License-Identifier: MIT
+set -euo pipefail
+source=$1 version=$2
+export HOLVANE_WEB_SOURCES=$3
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+need git xz zip unzip em++
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
+  { echo "skipped: not a git checkout, so no commit to release"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+name=holvane-$version-web
+release_twice "$source" --web "$work" "$name.zip"
+check "SHA256SUMS names the tarball and the zip, and matches them" \
+  sums_match "$work/first" "holvane-$version.tar.xz $name.zip"
+listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
+expected="$name/holvane.css $name/holvane.js $name/holvane.svg $name/holvane.wasm $name/index.html $name/licences/bullet.txt $name/licences/emscripten.txt $name/licences/holvane.txt $name/page.js "
+check "the zip holds the page, the game and the notices ($listed)" test "$listed" = "$expected"
+echo "size:    $name.zip $(stat -c %s "$work/first/$name.zip") bytes"
+exit "$failed"
