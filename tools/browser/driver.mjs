@@ -4,85 +4,21 @@
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 import fs from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
 import readline from 'node:readline';
 
-import puppeteer from 'puppeteer-core';
+import {launch, serve} from './browsers.mjs';
 
-// What a static host serves each of the page's files as; WebAssembly's streaming compile
-// takes only application/wasm.
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.txt': 'text/plain; charset=utf-8',
-};
-// Pixels: room for the whole page, and a screen that fullscreen can grow the canvas to.
-const kWindow = {width: 1280, height: 1024};
-// Milliseconds a browser has to start, and to load the page.
-const kStartMs = 60000;
 // Mouse buttons by GLUT's number.
 const kButtons = ['left', 'middle', 'right'];
-
-// serve(root): a static server of the folder on a free port of 127.0.0.1, as any host would.
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
-      response.end(data);
-    });
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
-// WebGL on SwiftShader, headless; Firefox only in a display of its own (DISPLAY), on Mesa.
-function launchOptions(engine, webgl) {
-  const common = {protocolTimeout: kStartMs, timeout: kStartMs};
-  if (engine === 'chromium') {
-    const args = [
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--window-size=${kWindow.width},${kWindow.height}`,
-    ];
-    // Chromium will not start as root with its sandbox.
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    if (!webgl) args.push('--disable-webgl');
-    return {...common, executablePath: process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium',
-            headless: true, pipe: true, args};
-  }
-  return {
-    ...common, browser: 'firefox', headless: false,
-    executablePath: process.env.HOLVANE_FIREFOX || '/usr/bin/firefox-esr',
-    args: [`--width=${kWindow.width}`, `--height=${kWindow.height}`],
-    extraPrefsFirefox: {'webgl.disabled': !webgl, 'browser.shell.checkDefaultBrowser': false},
-  };
-}
 
 const state = {server: null, browser: null, page: null, console: [], requests: []};
 
 // open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block): the page in a new browser.
 async function open(engine, root, webgl, foreign) {
   state.server = await serve(path.resolve(root));
-  state.browser = await puppeteer.launch(launchOptions(engine, webgl === 'on'));
-  // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
-  state.page = await state.browser.newPage();
-  await state.page.setViewport(kWindow);
+  ({browser: state.browser, page: state.page} = await launch(engine, {webgl: webgl === 'on'}));
   state.page.on('console', message => state.console.push(`${message.type()} ${message.text()}`));
   state.page.on('request', request => state.requests.push(request.url()));
   const origin = `http://127.0.0.1:${state.server.address().port}`;

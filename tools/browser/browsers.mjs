@@ -1,0 +1,83 @@
+// browsers.mjs -- what the harness's driver, the web screenshot and the web benchmark share: the
+// page served as a static host serves it, on 127.0.0.1, and Debian's browsers started for it
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+import puppeteer from 'puppeteer-core';
+
+// What a static host serves each of the page's files as; WebAssembly's streaming compile
+// takes only application/wasm.
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.txt': 'text/plain; charset=utf-8',
+};
+// Pixels: room for the whole page, and a screen that fullscreen can grow the canvas to.
+export const kWindow = {width: 1280, height: 1024};
+// Milliseconds a browser has to start, and to load the page.
+const kStartMs = 60000;
+
+// serve(root, port): a static server of the folder on 127.0.0.1, as any host would, on the
+// port (a free one for 0).
+export function serve(root, port = 0) {
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
+      response.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
+// The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
+// WebGL on SwiftShader, headless; Firefox only in a display of its own (DISPLAY), on Mesa.
+function launchOptions(engine, webgl, extraArgs) {
+  const common = {protocolTimeout: kStartMs, timeout: kStartMs};
+  if (engine === 'chromium') {
+    const args = [
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      `--window-size=${kWindow.width},${kWindow.height}`,
+    ];
+    // Chromium will not start as root with its sandbox.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    if (!webgl) args.push('--disable-webgl');
+    args.push(...extraArgs);
+    return {...common, executablePath: process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium',
+            headless: true, pipe: true, args};
+  }
+  return {
+    ...common, browser: 'firefox', headless: false,
+    executablePath: process.env.HOLVANE_FIREFOX || '/usr/bin/firefox-esr',
+    args: [`--width=${kWindow.width}`, `--height=${kWindow.height}`],
+    extraPrefsFirefox: {'webgl.disabled': !webgl, 'browser.shell.checkDefaultBrowser': false},
+  };
+}
+
+
+// launch(ENGINE, {webgl, args}): the engine ('chromium' or 'firefox') started, its tab open at
+// the window's size.
+export async function launch(engine, {webgl = true, args = []} = {}) {
+  const browser = await puppeteer.launch(launchOptions(engine, webgl, args));
+  // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
+  const page = await browser.newPage();
+  await page.setViewport(kWindow);
+  return {browser, page};
+}
