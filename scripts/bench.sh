@@ -2,10 +2,21 @@
 # Installs what is missing, builds the benchmarks and runs them all: each figure of the game
 # beside its floor, with the ratio, in one table. Extra arguments go to Google Benchmark
 # (for example --benchmark_min_time=1).
+#   scripts/bench.sh web [ROUNDS [SECONDS]]   the web game's instead (bench/web/web.mjs): its
+#                                             download, its first frame and its frame rate
+#                                             against a bare page, in headless Chromium
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
+
+if [ "${1:-}" = web ]; then
+  shift
+  bash scripts/deps.sh web
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j"$(nproc)" >/dev/null
+  exec node bench/web/web.mjs build-web/page "$@"
+fi
 
 bash scripts/deps.sh test
 cmake --preset bench >/dev/null

@@ -60,9 +60,12 @@ check "a Start-menu entry" test -n "$(cd "$WINEPREFIX/drive_c" && find . -path '
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Holvane'
 check "an entry in the user's installed programs" wine reg query "$key"
 
-# played: the installed game, its lines, its window and its exit after Escape.
+# played: the installed game, its lines, its window and its exit after Escape. Wine's server
+# kills a process whose Unix side has not ended a second after its Windows side did (status 137,
+# seen here with the whole suite loading the machine), so Mesa's software renderer gets two
+# worker threads and no shader cache to write out as the game ends, as in the Wine cases.
 played() {
-  wine "$game" >"$work/out" 2>"$work/err" &
+  LP_NUM_THREADS=2 MESA_SHADER_CACHE_DISABLE=true wine "$game" >"$work/out" 2>"$work/err" &
   local pid=$! window status=0
   window=$(timeout "$window_seconds" xdotool search --sync --onlyvisible --name '^Holvane$' | head -n 1) ||
     { echo "no window titled Holvane"; cat "$work/err"; return 1; }

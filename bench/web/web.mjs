@@ -1,0 +1,108 @@
+// web.mjs -- the web game's costs beside their aims and floors, in one table: its download raw
+// and gzipped, the time from navigation to its first frame, and its frames per second against
+// a bare page with the same canvas, context and loop that only clears, in headless Chromium.
+// node web.mjs PAGE_FOLDER [ROUNDS [SECONDS]]
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import url from 'node:url';
+import zlib from 'node:zlib';
+
+import {launch, serve} from '../../tools/browser/browsers.mjs';
+
+const [folder, rounds = '5', seconds = '3'] = process.argv.slice(2);
+// What a player's browser fetches to play: the page, its script and styles, the game.
+const kDownload = ['index.html', 'page.js', 'holvane.css', 'holvane.js', 'holvane.wasm'];
+// Aims: bytes as served and gzipped; milliseconds to the first frame.
+const kServedAim = 1024 * 1024, kGzippedAim = 350 * 1000, kFirstFrameAim = 1000;
+// Animation frames are not held to the display's rate, so that the two loops' costs show.
+const kUnpaced = ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
+
+// When the first frame was cleared (a frame's first call, the game's as the floor's), and a
+// count of animation frames, kept by the page from its start: for the benchmark only.
+const kProbe = `
+  window.holvaneFrames = 0;
+  (function count() { window.holvaneFrames++; requestAnimationFrame(count); })();
+  for (const name of ['clear']) {
+    const draw = WebGLRenderingContext.prototype[name];
+    WebGLRenderingContext.prototype[name] = function(...args) {
+      if (window.holvaneFirstDraw === undefined) window.holvaneFirstDraw = performance.now();
+      return draw.apply(this, args);
+    };
+  }`;
+
+function sizes(root) {
+  let raw = 0, gzipped = 0;
+  for (const name of kDownload) {
+    const data = fs.readFileSync(path.join(root, name));
+    raw += data.length;
+    gzipped += zlib.gzipSync(data, {level: 9}).length;
+  }
+  return {raw, gzipped};
+}
+
+// A page's frames per second over the given seconds, and its first draw, in milliseconds from
+// navigation.
+async function measure(page, address) {
+  await page.evaluateOnNewDocument(kProbe);
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.holvaneFirstDraw !== undefined, {timeout: 60000});
+  const start = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
+  await new Promise(resolve => setTimeout(resolve, Number(seconds) * 1000));
+  const end = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
+  return {
+    fps: (end[1] - start[1]) / ((end[0] - start[0]) / 1000),
+    firstDraw: await page.evaluate(() => window.holvaneFirstDraw),
+  };
+}
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const row = (figure, game, floor, ratio) =>
+  `| ${figure.padEnd(34)} | ${game.padStart(19)} | ${floor.padStart(19)} | ${ratio.padStart(7)} |`;
+
+const game = await serve(path.resolve(folder));
+const bare = await serve(path.dirname(url.fileURLToPath(import.meta.url)));
+const {browser} = await launch('chromium', {args: kUnpaced});
+const gameFps = [], bareFps = [], firstDraws = [];
+try {
+  // Alternate rounds, each page fresh, so that the machine's other load falls on both alike.
+  for (let round = 0; round < Number(rounds); ++round) {
+    const gamePage = await browser.newPage();
+    const played = await measure(gamePage, `http://127.0.0.1:${game.address().port}/`);
+    await gamePage.close();
+    const barePage = await browser.newPage();
+    const floor = await measure(barePage, `http://127.0.0.1:${bare.address().port}/bare.html`);
+    await barePage.close();
+    gameFps.push(played.fps);
+    bareFps.push(floor.fps);
+    firstDraws.push(played.firstDraw);
+  }
+} finally {
+  await browser.close();
+  game.close();
+  bare.close();
+}
+
+const {raw, gzipped} = sizes(folder);
+const kib = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
+const ratios = gameFps.map((fps, i) => fps / bareFps[i]);
+const version = execFileSync(process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium', ['--version'],
+                             {stdio: ['ignore', 'pipe', 'ignore']});
+console.log(`renderer: ${version.toString().trim()}, headless, WebGL on SwiftShader`);
+console.log('');
+console.log(row('figure', 'game', 'aim or floor', 'ratio'));
+console.log(`|${'-'.repeat(36)}|${'-'.repeat(21)}|${'-'.repeat(21)}|${'-'.repeat(9)}|`);
+console.log(row('download as served', kib(raw), kib(kServedAim), (raw / kServedAim).toFixed(2)));
+console.log(row('download gzipped', `${(gzipped / 1000).toFixed(1)} KB`, `${kGzippedAim / 1000} KB`,
+                (gzipped / kGzippedAim).toFixed(2)));
+const first = median(firstDraws);
+console.log(row('navigation to the first frame', `${first.toFixed(1)} ms`, `${kFirstFrameAim} ms`,
+                (first / kFirstFrameAim).toFixed(2)));
+console.log(row('frames per second', `${median(gameFps).toFixed(1)} 1/s`,
+                `${median(bareFps).toFixed(1)} 1/s`, median(ratios).toFixed(2)));
+console.log('');
+console.log(`frame ratio over ${rounds} rounds of ${seconds} s: median ${median(ratios).toFixed(3)}, ` +
+            `spread ${Math.min(...ratios).toFixed(3)} to ${Math.max(...ratios).toFixed(3)}`);
+console.log(`files: ${kDownload.map(name => `${name} ${fs.statSync(path.join(folder, name)).size}`).join(', ')} bytes`);
