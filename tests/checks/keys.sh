@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The keys the player's documents name are the console's key list: the manual page, README.md
-# and the Windows README each list the same keys, and the manual page counts the console's
+# The keys the player's documents name are the console's key list: the manual page, README.md,
+# the Windows README and the web page each list the same keys, and the manual page counts the console's
 # lines rightly. keys.sh SOURCE_DIR
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
@@ -34,11 +34,17 @@ from_windows_readme() {
   sed -n '/^Keys$/,/^$/p' "$source/windows/README.txt" | sed -nE 's/^  (\S+( \/ \S+)?)  +.*/\1/p' |
     sed 's| / |\n|g' | grep -vx 'mouse' | normal
 }
+# The web page's key table: each row's header, keys split at " / ", the mouse left out.
+from_web_page() {
+  sed -nE 's|.*<tr><th>([^<]+)</th>.*|\1|p' "$source/web/page/index.html" | sed 's| / |\n|g' |
+    grep -vx 'mouse' | normal
+}
 expected=$(from_console)
 check "the console lists $(echo "$expected" | tr '\n' ' ')" test "$(wc -l <<<"$expected")" -ge 10
 check "the manual page's controls are those keys" diff <(echo "$expected") <(from_manual)
 check "README.md's key table is those keys" diff <(echo "$expected") <(from_readme)
 check "the Windows README's keys are those keys" diff <(echo "$expected") <(from_windows_readme)
+check "the web page's keys are those keys" diff <(echo "$expected") <(from_web_page)
 
 numbers=(zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen
   fifteen sixteen seventeen eighteen nineteen twenty)
