@@ -154,6 +154,51 @@ TEST_F(RunningGame, CentresThePointerOnceAWindowManagerPlacesTheWindowLate) {
     disconnectX(screen);
 }
 
+// Seconds the game is given to take in a pointer move: hundreds of passes of its loop.
+constexpr double kMoveTakenSeconds = 1.0;
+// The ball's fall to rest and the keys' turn, seconds: as the picture cases allow.
+constexpr double kRestAndTurnSeconds = 120.0;
+
+// Once the player has moved the pointer it is theirs: a move that comes before a late-placing
+// window manager places the window ends the wait for the placement, so the placement brings no
+// warp to the centre, whose motion mouse look would take for a move of the player's. The move
+// goes to the one pixel of the window that its 1 x 1 frame shows, at 0,0: the game's first
+// pointer event, which mouse look only remembers. After the placement the turn keys turn the
+// view from level, and the pointer is where the player left it.
+TEST_F(RunningGame, LeavesThePointerToThePlayerWhoMovedItBeforeALatePlacement) {
+    if (kPlatform.windowManager) GTEST_SKIP() << "openbox manages this platform's screen already";
+    startServer();
+    XClient screen = connectX(server);
+    movePointerOnScreen(screen, 5, 7);
+    LatePlacer placer = startLatePlacer(server);
+    run = startGame(server);
+    ASSERT_TRUE(waitUntil([&] { return serveRequests(placer); }, kWindowSeconds, kPollSeconds))
+        << "no window asked to be mapped; stderr: " << readFile(run.stderrPath);
+    PointerPosition at{};
+    const auto pointerAt = [&](int x, int y) {
+        serveRequests(placer);
+        at = pointerPosition(screen);
+        return at.x == x && at.y == y;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pointerAt(400, 300); }, kWindowSeconds, kPollSeconds))
+        << "no set-up warp: the pointer is at " << at.x << ", " << at.y;
+    movePointerOnScreen(screen, 0, 0);
+    sleepSeconds(kMoveTakenSeconds);
+    const int left = (kDefaultScreen.width - 800) / 2, top = (kDefaultScreen.height - 600) / 2;
+    placeWindow(placer, left, top);
+    run.client.window = placer.client.window;
+    for (int i = 0; i < 30; ++i) sendKey(run.client, "comma");
+    const Pixel turned = project(kBallAtRest, -30, 0);
+    EXPECT_TRUE(blueAround(waitForBallAt(run.client, turned, kRestAndTurnSeconds), turned))
+        << "ball expected at " << turned.x << ", " << turned.y << ": the placement turned the view";
+    EXPECT_TRUE(pointerAt(0, 0)) << "the pointer is at " << at.x << ", " << at.y
+                                 << " once the window is placed, not where the player left it";
+    sendKey(run.client, "Escape");
+    EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
+    stopLatePlacer(placer);
+    disconnectX(screen);
+}
+
 struct NoDisplay {
     const char* name;
     const char* display;  // "" leaves DISPLAY unset
