@@ -121,37 +121,55 @@ TEST_F(RunningGame, WarpsThePointerToTheWindowCentreAtStart) {
 constexpr double kPlacedSeconds = 10.0;
 
 // A window manager may place the window only after the game has set it up and warped the
-// pointer into it, as kwin does (a 1 x 1 frame at 0,0 first): once placed, the pointer must be
-// at the centre of the game's area all the same. The pointer starts in a corner, so neither
-// warp can be taken for the other.
-TEST_F(RunningGame, CentresThePointerOnceAWindowManagerPlacesTheWindowLate) {
-    if (kPlatform.windowManager) GTEST_SKIP() << "openbox manages this platform's screen already";
-    startServer();
-    XClient screen = connectX(server);
-    movePointerOnScreen(screen, 5, 7);
-    LatePlacer placer = startLatePlacer(server);
-    run = startGame(server);
-    ASSERT_TRUE(waitUntil([&] { return serveRequests(placer); }, kWindowSeconds, kPollSeconds))
-        << "no window asked to be mapped; stderr: " << readFile(run.stderrPath);
-    // The set-up warp, against the window still at 0,0.
-    PointerPosition at{};
-    const auto pointerAt = [&](int x, int y) {
+// pointer into it, as kwin does (a 1 x 1 frame at 0,0 first). The pointer starts in a corner,
+// so neither warp can be taken for the other.
+class LatePlacement : public RunningGame {
+   protected:
+    // The game under the late-placing manager, its window mapped in the frame and the set-up
+    // warp made against it there.
+    void startPlacedLate() {
+        startServer();
+        screen = connectX(server);
+        movePointerOnScreen(screen, 5, 7);
+        placer = startLatePlacer(server);
+        run = startGame(server);
+        ASSERT_TRUE(waitUntil([&] { return serveRequests(placer); }, kWindowSeconds, kPollSeconds))
+            << "no window asked to be mapped; stderr: " << readFile(run.stderrPath);
+        ASSERT_TRUE(waitUntil([&] { return pointerAt(400, 300); }, kWindowSeconds, kPollSeconds))
+            << "no set-up warp: the pointer is at " << at.x << ", " << at.y;
+    }
+    // Whether the pointer is at x, y on the screen; where it was, in at.
+    bool pointerAt(int x, int y) {
         serveRequests(placer);
         at = pointerPosition(screen);
         return at.x == x && at.y == y;
-    };
-    ASSERT_TRUE(waitUntil([&] { return pointerAt(400, 300); }, kWindowSeconds, kPollSeconds))
-        << "the pointer is at " << at.x << ", " << at.y;
+    }
+    void place() {
+        placeWindow(placer, left, top);
+        run.client.window = placer.client.window;
+    }
+    void TearDown() override {
+        stopLatePlacer(placer);
+        disconnectX(screen);
+        RunningGame::TearDown();
+    }
+    XClient screen;
+    LatePlacer placer;
+    PointerPosition at{};
+    // Where the placement puts the window's corner: centred on the screen.
     const int left = (kDefaultScreen.width - 800) / 2, top = (kDefaultScreen.height - 600) / 2;
-    placeWindow(placer, left, top);
+};
+
+// Once placed, the pointer must be at the centre of the game's area all the same.
+TEST_F(LatePlacement, CentresThePointerOnceAWindowManagerPlacesTheWindowLate) {
+    if (kPlatform.windowManager) GTEST_SKIP() << "openbox manages this platform's screen already";
+    ASSERT_NO_FATAL_FAILURE(startPlacedLate());
+    place();
     EXPECT_TRUE(
         waitUntil([&] { return pointerAt(left + 400, top + 300); }, kPlacedSeconds, kPollSeconds))
         << "the pointer is at " << at.x << ", " << at.y << " once the window is placed";
-    run.client.window = placer.client.window;
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
-    stopLatePlacer(placer);
-    disconnectX(screen);
 }
 
 // Seconds the game is given to take in a pointer move: hundreds of passes of its loop.
@@ -159,34 +177,18 @@ constexpr double kMoveTakenSeconds = 1.0;
 // The ball's fall to rest and the keys' turn, seconds: as the picture cases allow.
 constexpr double kRestAndTurnSeconds = 120.0;
 
-// Once the player has moved the pointer it is theirs: a move that comes before a late-placing
-// window manager places the window ends the wait for the placement, so the placement brings no
-// warp to the centre, whose motion mouse look would take for a move of the player's. The move
-// goes to the one pixel of the window that its 1 x 1 frame shows, at 0,0: the game's first
-// pointer event, which mouse look only remembers. After the placement the turn keys turn the
-// view from level, and the pointer is where the player left it.
-TEST_F(RunningGame, LeavesThePointerToThePlayerWhoMovedItBeforeALatePlacement) {
+// Once the player has moved the pointer it is theirs: a move that comes before the placement
+// ends the wait for it, so the placement brings no warp to the centre, whose motion mouse look
+// would take for a move of the player's. The move goes to the one pixel of the window that its
+// frame shows, at 0,0: the game's first pointer event, which mouse look only remembers. After
+// the placement the turn keys turn the view from level, and the pointer is where the player
+// left it.
+TEST_F(LatePlacement, LeavesThePointerToThePlayerWhoMovedItBeforeALatePlacement) {
     if (kPlatform.windowManager) GTEST_SKIP() << "openbox manages this platform's screen already";
-    startServer();
-    XClient screen = connectX(server);
-    movePointerOnScreen(screen, 5, 7);
-    LatePlacer placer = startLatePlacer(server);
-    run = startGame(server);
-    ASSERT_TRUE(waitUntil([&] { return serveRequests(placer); }, kWindowSeconds, kPollSeconds))
-        << "no window asked to be mapped; stderr: " << readFile(run.stderrPath);
-    PointerPosition at{};
-    const auto pointerAt = [&](int x, int y) {
-        serveRequests(placer);
-        at = pointerPosition(screen);
-        return at.x == x && at.y == y;
-    };
-    ASSERT_TRUE(waitUntil([&] { return pointerAt(400, 300); }, kWindowSeconds, kPollSeconds))
-        << "no set-up warp: the pointer is at " << at.x << ", " << at.y;
+    ASSERT_NO_FATAL_FAILURE(startPlacedLate());
     movePointerOnScreen(screen, 0, 0);
     sleepSeconds(kMoveTakenSeconds);
-    const int left = (kDefaultScreen.width - 800) / 2, top = (kDefaultScreen.height - 600) / 2;
-    placeWindow(placer, left, top);
-    run.client.window = placer.client.window;
+    place();
     for (int i = 0; i < 30; ++i) sendKey(run.client, "comma");
     const Pixel turned = project(kBallAtRest, -30, 0);
     EXPECT_TRUE(blueAround(waitForBallAt(run.client, turned, kRestAndTurnSeconds), turned))
@@ -195,8 +197,6 @@ TEST_F(RunningGame, LeavesThePointerToThePlayerWhoMovedItBeforeALatePlacement) {
                                  << " once the window is placed, not where the player left it";
     sendKey(run.client, "Escape");
     EXPECT_EQ(waitForExit(run, kExitSeconds), 0);
-    stopLatePlacer(placer);
-    disconnectX(screen);
 }
 
 struct NoDisplay {
