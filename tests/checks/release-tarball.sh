@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The release tarball: made twice from the checked-out commit at two different times, the two
-# are the same bytes; unpacked where no git repository is above it, it configures, builds and
-# passes the tests a distribution runs (ctest -LE packaging). release-tarball.sh SOURCE_DIR VERSION
+# are the same bytes and hold exactly the commit's files; unpacked where no git repository is
+# above it, it configures, builds every test and passes the tests a distribution runs but the
+# long runs (ctest -LE 'packaging|heavy'), which the suite's own trees run on the same files.
+# release-tarball.sh SOURCE_DIR VERSION
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -33,12 +35,21 @@ sha256sum "$work/first/holvane-$version.tar.xz" | cut -c1-16
 check "unpacks to holvane-$version/" tar -xJf "$work/first/holvane-$version.tar.xz" -C "$work/unpacked"
 tree=$work/unpacked/holvane-$version
 check "no .git in it" test ! -e "$tree/.git"
+# the_commits_files: the tarball's files are the commit's, every one, and no other.
+the_commits_files() {
+  diff <(tar -tJf "$work/first/holvane-$version.tar.xz" | sed -n "s|^holvane-$version/||p" |
+    grep -v '/$' | LC_ALL=C sort) <(git -C "$source" ls-tree -r --name-only HEAD | LC_ALL=C sort)
+}
+check "it holds exactly the commit's files" the_commits_files
 check "no git repository above it" not_in_git "$tree"
 # Built as a distribution would, with its own optimisation and no debug information: the
 # suite's own trees already build with warnings as errors and -g3.
 check "configures outside git" cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS=-O2
 check "builds outside git" cmake --build "$tree/build" -j"$(nproc)"
-check "passes ctest -LE packaging outside git" \
-  ctest --test-dir "$tree/build" -LE packaging -j"$(nproc)" --output-on-failure
+# The long runs (valgrind, the minute of input, the twenty runs of each way out) are built here
+# and read only files the commit holds, as the check above shows; running them a second time
+# would measure the same game again.
+check "passes ctest -LE 'packaging|heavy' outside git" \
+  ctest --test-dir "$tree/build" -LE 'packaging|heavy' -j"$(nproc)" --output-on-failure
 exit "$failed"
