@@ -23,6 +23,9 @@ constexpr double kLoadSeconds = 60.0;
 constexpr double kRestSeconds = 120.0;
 constexpr double kShowSeconds = 10.0;
 constexpr double kQuietSeconds = 1.0;
+// Between two shots of the canvas, seconds: each is a PNG made by the browser and read here,
+// which at the desktop's pace would cost a small machine more than the game does.
+constexpr double kCanvasShotSeconds = 0.25;
 // The canvas's centre, in its pixels.
 constexpr int kCentreX = 400, kCentreY = 300;
 // Pixels: the window the driver gives the browser, which fullscreen fills.
@@ -116,7 +119,7 @@ class WebGame : public testing::TestWithParam<Engine> {
                 image = canvasShot(browser);
                 return image.width > p.x && image.height > p.y && blueAround(image, p);
             },
-            seconds, kShotSeconds);
+            seconds, kCanvasShotSeconds);
         return image;
     }
     // The game running with the ball at rest, level, yaw 0.
@@ -216,7 +219,19 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
 TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     command("focus #canvas");
     key("Space");
-    const Image paused = canvasShot(browser);
+    // The frame on show may still be from before the key: the picture holds still from the
+    // next one on, with the ball in the air.
+    Image paused;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Image shot = canvasShot(browser);
+            const bool held = shot.rgb == paused.rgb;
+            paused = shot;
+            return held;
+        },
+        kShowSeconds, kCanvasShotSeconds))
+        << "the picture never held still after the pause";
+    EXPECT_FALSE(blueAround(paused, project(kBallAtRest, 0, 0))) << "the ball fell to rest";
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(canvasShot(browser).rgb, paused.rgb) << "the picture changed while paused";
     key("Space");
@@ -224,7 +239,7 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     const Pixel ball = project(kBallAtRest, 0, 0);
     key("w", 20);
     EXPECT_TRUE(waitUntil([&] { return !blueAround(canvasShot(browser), ball); }, kShowSeconds,
-                          kShotSeconds))
+                          kCanvasShotSeconds))
         << "the ball marker stayed where it was after a walk";
     key("Escape");
     EXPECT_TRUE(ended("0")) << "status " << status();
@@ -354,7 +369,7 @@ TEST_P(WebGame, SurvivesHostileInput) {
     for (int step = 0; step < 12 && !drawn; ++step) {
         key(",", 30);
         drawn = waitUntil([&] { return share(canvasShot(browser), 0, 600, isBlack) < 0.99; },
-                          kQuietSeconds, kShotSeconds);
+                          kQuietSeconds, kCanvasShotSeconds);
     }
     EXPECT_TRUE(drawn) << "no view of a whole turn shows anything";
     key("Escape");
