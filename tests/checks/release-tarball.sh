@@ -35,12 +35,20 @@ sha256sum "$work/first/holvane-$version.tar.xz" | cut -c1-16
 check "unpacks to holvane-$version/" tar -xJf "$work/first/holvane-$version.tar.xz" -C "$work/unpacked"
 tree=$work/unpacked/holvane-$version
 check "no .git in it" test ! -e "$tree/.git"
-# the_commits_files: the tarball's files are the commit's, every one, and no other.
+# the_commits_files: the tarball's files are the commit's, every one but those under a path
+# marked export-ignore (the Debian packaging, a source part of its own), and no other.
 the_commits_files() {
+  local kept_out
+  kept_out=$(git -C "$source" ls-tree -r -t --name-only HEAD |
+    git -C "$source" check-attr --stdin export-ignore | sed -n 's/: export-ignore: set$//p')
   diff <(tar -tJf "$work/first/holvane-$version.tar.xz" | sed -n "s|^holvane-$version/||p" |
-    grep -v '/$' | LC_ALL=C sort) <(git -C "$source" ls-tree -r --name-only HEAD | LC_ALL=C sort)
+    grep -v -e '/$' -e '^$' | LC_ALL=C sort) \
+    <(git -C "$source" ls-tree -r --name-only HEAD |
+      awk -v out="$kept_out" 'BEGIN { n = split(out, dirs, "\n") }
+        { for (i = 1; i <= n; i++) if ($0 == dirs[i] || index($0, dirs[i] "/") == 1) next; print }' |
+      LC_ALL=C sort)
 }
-check "it holds exactly the commit's files" the_commits_files
+check "it holds exactly the commit's files, but those kept out of it" the_commits_files
 check "no git repository above it" not_in_git "$tree"
 # Built as a distribution would, with its own optimisation and no debug information: the
 # suite's own trees already build with warnings as errors and -g3.
