@@ -17,6 +17,8 @@ namespace xsession {
 // Wine replaces a registry file by renaming a new one over it, so a copy can meet a file that is
 // gone by the time it is linked or read.
 constexpr int kPrefixCopyTries = 5;
+// Seconds a run's prefix may take to be removed once its Wine server is ended.
+constexpr double kPrefixRemovalSeconds = 10.0;
 
 std::string gameBinary() {
     const char* fromEnvironment = std::getenv("HOLVANE_BINARY");
@@ -61,6 +63,22 @@ static std::string privateWinePrefix() {
         std::filesystem::create_directory(own);
     }
     return own;
+}
+
+// A run's own prefix, once Wine is done with it: the prefix's server outlives the game by a few
+// seconds and writes the registry as it ends, which on a loaded machine can come while the
+// prefix is being removed. It is ended first, and what it wrote meanwhile is removed too.
+static void removeWinePrefix(const std::string& prefix) {
+    const pid_t ender = spawn({"wineserver", "-k"}, "", "", {"WINEPREFIX=" + prefix});
+    int status = 0;
+    if (ender > 0) waitpid(ender, &status, 0);
+    waitUntil(
+        [&] {
+            std::error_code error;
+            std::filesystem::remove_all(prefix, error);
+            return !std::filesystem::exists(prefix, error);
+        },
+        kPrefixRemovalSeconds, kPollSeconds);
 }
 
 GameRun startGame(const XServer& server, const std::vector<std::string>& args,
@@ -110,7 +128,7 @@ void endGame(GameRun& run) {
     disconnectX(run.client);
     unlink(run.stdoutPath.c_str());
     unlink(run.stderrPath.c_str());
-    if (!run.winePrefix.empty()) std::filesystem::remove_all(run.winePrefix);
+    if (!run.winePrefix.empty()) removeWinePrefix(run.winePrefix);
     run.winePrefix.clear();
 }
 
