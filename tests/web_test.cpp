@@ -245,6 +245,21 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     EXPECT_TRUE(ended("0")) << "status " << status();
 }
 
+// Keys typed while another element of the page has the focus are not the game's: only the
+// second thirty turn the view.
+TEST_P(WebGame, KeysReachTheGameOnlyWhileTheCanvasHasTheFocus) {
+    ballAtRest();
+    command("focus #fullscreen");
+    key(",", 30);
+    command("focus #canvas");
+    key(",", 30);
+    const Pixel turned = project(kBallAtRest, -30, 0);
+    EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
+        << "ball expected at " << turned.x << ", " << turned.y;
+    key("Escape");
+    EXPECT_TRUE(ended("0")) << "status " << status();
+}
+
 // ---- Mouse look: the first move only remembers; each later one turns by its travel.
 
 TEST_P(WebGame, PointerMovesOverTheCanvasTurnTheView) {

@@ -44,6 +44,7 @@ struct Callbacks {
     void (*reshape)(int, int) = nullptr;
 };
 Callbacks callbacks;
+// GLUT's own size until one is asked for, pixels.
 int windowWidth = 300, windowHeight = 300;
 int displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
 bool redisplayPosted = false;
