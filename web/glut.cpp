@@ -70,28 +70,25 @@ EM_JS(int, createContext, (bool alpha, bool depth), {
 });
 // clang-format on
 
-// How far right and down of the canvas's corner a point of the page's is, in CSS pixels: an
-// event's own place is counted from the element it was registered on, which for a release is
-// the document.
+// Where a point of the page's stands on the canvas, from its corner, and the canvas's size as
+// shown, all in CSS pixels, from one look at its box: an event's own place is counted from the
+// element it was registered on, which for a release is the document.
 // clang-format off
-EM_JS(double, fromCanvasLeft, (double clientX), {
-    return clientX - Module['canvas'].getBoundingClientRect().left;
-});
-EM_JS(double, fromCanvasTop, (double clientY), {
-    return clientY - Module['canvas'].getBoundingClientRect().top;
+EM_JS(void, canvasBox, (double clientX, double clientY, double* box), {
+    const rect = Module['canvas'].getBoundingClientRect();
+    HEAPF64.set([clientX - rect.left, clientY - rect.top, rect.width, rect.height], box >> 3);
 });
 // clang-format on
 
 // The canvas's pixel place of a point given in the page's CSS pixels: the two differ in
 // fullscreen.
 void canvasPlace(double clientX, double clientY, int* x, int* y) {
-    const double cssX = fromCanvasLeft(clientX), cssY = fromCanvasTop(clientY);
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    double box[4] = {0, 0, 0, 0};  // x, y, width, height
+    canvasBox(clientX, clientY, box);
     int width = 0, height = 0;
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
-    *x = static_cast<int>(cssWidth > 0 ? cssX * width / cssWidth : cssX);
-    *y = static_cast<int>(cssHeight > 0 ? cssY * height / cssHeight : cssY);
+    *x = static_cast<int>(box[2] > 0 ? box[0] * width / box[2] : box[0]);
+    *y = static_cast<int>(box[3] > 0 ? box[1] * height / box[3] : box[1]);
 }
 
 bool lockedNow() {

@@ -63,8 +63,10 @@ release_twice() {
   mkdir -p "$work/first" "$work/second"
   # release_into DIR: the release in DIR, each FILE among what it says it made.
   release_into() {
-    bash "$source/scripts/release.sh" "$flag" HEAD "$1" >"$1.made" || return 1
-    for file in "$@"; do [ "$file" = "$1" ] || grep -qx "$1/$file" "$1.made" || return 1; done
+    local dir=$1
+    shift
+    bash "$source/scripts/release.sh" "$flag" HEAD "$dir" >"$dir.made" || return 1
+    for file in "$@"; do grep -qx "$dir/$file" "$dir.made" || return 1; done
   }
   HOLVANE_LIBRARY_CACHE='' release_into "$work/first" "${@}" 2>"$work/first.log" &
   first=$!

@@ -102,10 +102,6 @@ const kCommands = {
     await (await state.page.$('#canvas')).screenshot({path: file});
     return 'ok';
   },
-  async page(file) {
-    await state.page.screenshot({path: file});
-    return 'ok';
-  },
   async close() {
     await shutdown();
     return 'ok';
