@@ -47,12 +47,16 @@ export function serve(root, port = 0) {
 }
 
 // The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
-// WebGL on SwiftShader, headless; Firefox only in a display of its own (DISPLAY), on Mesa.
+// WebGL on SwiftShader, headless, and composites the page in software: composited on
+// SwiftShader too, each frame costs the machine twice as much, and a small one then falls
+// behind the page's sixty frames a second. Firefox draws only in a display of its own
+// (DISPLAY), on Mesa.
 function launchOptions(engine, webgl, extraArgs) {
   const common = {protocolTimeout: kStartMs, timeout: kStartMs};
   if (engine === 'chromium') {
     const args = [
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-compositing',
+      '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--window-size=${kWindow.width},${kWindow.height}`,
     ];
