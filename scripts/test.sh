@@ -11,7 +11,7 @@
 #   scripts/test.sh windows    the Windows game's build and tests only
 #   scripts/test.sh web        the web game's build and its cases in the browsers only
 # CC=clang CXX=clang++ scripts/test.sh builds and tests with Clang instead, in build-*-clang/.
-# The builds and test runs are CMakePresets.json's plain and sanitize presets.
+# The builds and test runs are CMakePresets.json's presets.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -33,77 +33,88 @@ case $mode in
 esac
 jobs=$(nproc)
 
-trees=()
-case $mode in plain | leaks | all) trees+=("plain$suffix") ;; esac
-case $mode in sanitize | all) trees+=("sanitize$suffix") ;; esac
-case $mode in windows | all) trees+=(windows) ;; esac
-case $mode in web | all) trees+=(web) ;; esac
+parts=()
+case $mode in plain | leaks | all) parts+=(plain) ;; esac
+case $mode in sanitize | all) parts+=(sanitize) ;; esac
+case $mode in windows | all) parts+=(windows) ;; esac
+case $mode in web | all) parts+=(web) ;; esac
 filter=()
 [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
-# build PRESET: configures and builds one test tree, its output in the logs.
+# build PRESET: configures and builds one tree, its output in the logs; a build that fails
+# shows it.
 build() {
-  { cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1
+  { cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
+    { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
 }
-# tests PRESET: that tree's tests.
+# tests PRESET: that preset's tests.
 tests() {
-  echo "== the $1 tree's tests (CMakePresets.json)"
+  echo "== the $1 tests (CMakePresets.json)"
   ctest --preset "$1" -j"$jobs" "${filter[@]}"
 }
 
-# tree PRESET: builds that tree and runs its tests; a build that fails shows its output.
-tree() {
-  build "$1" || { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
-  tests "$1"
+# The plain tree holds the harness that drives every platform's game: the Windows and web parts
+# run their cases from it too, once it is built. It builds once, beside the other trees, and
+# every part that needs it waits for it; the plain part shows its failure.
+harness=plain$suffix
+if [ "$mode" != sanitize ]; then
+  { if build "$harness"; then echo 0; else echo 1; fi >"$logs/harness-built"; } \
+    >"$logs/harness-output" 2>&1 &
+fi
+# harness_built: waits for the plain tree's build; fails when it failed.
+harness_built() {
+  while [ ! -s "$logs/harness-built" ]; do sleep 1; done
+  [ "$(cat "$logs/harness-built")" = 0 ]
 }
 
-# both PRESET HARNESS: another platform's tree and the native tree of the harness that drives
-# its game, built side by side.
-both() {
-  build "$1" &
-  local cross=$!
-  build "$2" || { echo "== building $2 failed:"; cat "$logs/$2"; return 1; }
-  wait "$cross" || { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
-}
-
-# The Windows part is two trees: holvane.exe cross-built with the tests that run under Wine,
-# and the native harness whose end-to-end cases drive that exe. They build side by side and
-# test side by side, once both are built. Each run makes its Wine prefix anew.
-windows_tree() {
+# The Windows part: holvane.exe cross-built with the tests that run under Wine, and the
+# end-to-end cases that the plain tree's harness runs against it. Both test runs go side by
+# side, once both trees are built. Each run makes its Wine prefix anew.
+windows_part() {
   rm -rf build-windows/wine-prefix
-  both windows windows-e2e || return 1
-  local cross
+  build windows || return 1
+  harness_built || { echo "== the Windows game's cases need the plain tree, which did not build"; return 1; }
+  local cross status=0
   tests windows >"$logs/tests-windows" 2>&1 &
   cross=$!
-  local status=0
-  tests windows-e2e || status=1
+  tests "windows-e2e$suffix" || status=1
   wait "$cross" || status=1
   cat "$logs/tests-windows"
   return $status
 }
 
 # The trees build and test side by side: the tests wait on windows and processes far more
-# than they compute. The first tree's tests show as they run, the others' when they are done.
-run_tree() {
+# than they compute. The first part's tests show as they run, the others' when they are done.
+part() {
   case $1 in
-    windows) windows_tree ;;
-    # The web part: the page built with Emscripten, and the harness whose cases open it in the
-    # browsers, which has all the tests.
-    web) both web web-e2e && tests web-e2e ;;
-    *) tree "$1" ;;
+    plain)
+      harness_built || { cat "$logs/harness-output"; return 1; }
+      tests "$harness" ;;
+    sanitize) build "sanitize$suffix" && tests "sanitize$suffix" ;;
+    windows) windows_part ;;
+    # The web part: the page built with Emscripten, and the web cases in the browsers.
+    web)
+      build web || return 1
+      harness_built || { echo "== the web cases need the plain tree, which did not build"; return 1; }
+      tests "web-e2e$suffix" ;;
   esac
 }
 later=()
-for t in "${trees[@]:1}"; do
-  run_tree "$t" >"$logs/later-$t" 2>&1 &
+for p in "${parts[@]:1}"; do
+  part "$p" >"$logs/later-$p" 2>&1 &
   later+=("$!")
 done
 status=0
-run_tree "${trees[0]}" || status=1
+part "${parts[0]}" || status=1
 for i in "${!later[@]}"; do
   wait "${later[$i]}" || status=1
-  cat "$logs/later-${trees[$((i + 1))]}"
+  cat "$logs/later-${parts[$((i + 1))]}"
 done
+# In the Windows or web part alone, a plain tree that did not build shows here.
+wait
+if [ "${parts[0]}" != plain ] && [ -s "$logs/harness-built" ] && ! harness_built; then
+  cat "$logs/harness-output"
+fi
 exit $status
