@@ -13,16 +13,23 @@ else()
 endif()
 set(HOLVANE_LIBRARY_CACHE "${holvane_cache_home}/holvane/libraries"
     CACHE PATH "Where built platform libraries are kept for reuse; empty: no reuse")
+# The release checks' first build: each library is built anew in the tree and compared with the
+# cache's entry, which is marked reproduced when the two are the same bytes. An entry so marked
+# is taken instead: what went into it (the key) cannot build other bytes.
+option(HOLVANE_LIBRARY_REPRODUCE
+       "Build each library anew unless the cache's entry was once built again to the same bytes" OFF)
 
 # holvane_library_key(VAR SOURCE ARGUMENTS...): what makes one build of a library differ from
-# another: its Debian source version, the toolchain and its compiler's own version, the flags
-# and the configure arguments. Any change gives another entry.
+# another: its Debian source version, the toolchain and its compiler's own version, the flags,
+# the configure arguments and this file, which says how it is built. Any change gives another
+# entry.
 function(holvane_library_key var source)
   file(STRINGS "${source}/debian/changelog" release LIMIT_COUNT 1)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} --version OUTPUT_VARIABLE compiler)
   file(READ "${CMAKE_TOOLCHAIN_FILE}" toolchain)
+  file(READ "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" recipe)
   string(SHA256 key "${release}|${compiler}|${toolchain}|${CMAKE_C_FLAGS}|${CMAKE_CXX_FLAGS}|\
-$ENV{CFLAGS}|$ENV{CPPFLAGS}|${ARGN}")
+$ENV{CFLAGS}|$ENV{CPPFLAGS}|${ARGN}|${recipe}")
   string(SUBSTRING "${key}" 0 24 key)
   set(${var} ${key} PARENT_SCOPE)
 endfunction()
@@ -57,10 +64,49 @@ function(holvane_build_library source prefix targets log)
   file(REMOVE_RECURSE ${build})
 endfunction()
 
+# holvane_library_at(PREFIX SOURCE TARGETS ARGUMENTS...): the library built into PREFIX unless
+# it is there already. It is built under a name of its own and renamed into place only once it
+# is whole, so a half-written or failed one is never taken.
+function(holvane_library_at prefix source targets)
+  if(EXISTS ${prefix}/built)
+    return()
+  endif()
+  message(STATUS "Building ${source} for ${CMAKE_SYSTEM_NAME} in ${prefix}")
+  string(RANDOM LENGTH 8 part)
+  set(building ${prefix}.part-${part})
+  file(REMOVE_RECURSE ${building})
+  file(MAKE_DIRECTORY ${building})
+  holvane_build_library(${source} ${building} "${targets}" ${building}/log ${ARGN})
+  file(TOUCH ${building}/built)
+  # Another build may have finished the same entry meanwhile: then its copy stands.
+  file(RENAME ${building} ${prefix} RESULT renamed)
+  if(NOT renamed STREQUAL "0")
+    file(REMOVE_RECURSE ${building})
+  endif()
+endfunction()
+
+# holvane_same_archives(VAR FIRST SECOND): whether the two builds hold the same static archives,
+# byte for byte.
+function(holvane_same_archives var first second)
+  file(GLOB archives RELATIVE ${first}/lib ${first}/lib/*.a)
+  file(GLOB others RELATIVE ${second}/lib ${second}/lib/*.a)
+  set(same FALSE)
+  if(archives AND archives STREQUAL others)
+    set(same TRUE)
+    foreach(archive ${archives})
+      file(SHA256 ${first}/lib/${archive} one)
+      file(SHA256 ${second}/lib/${archive} other)
+      if(NOT one STREQUAL other)
+        set(same FALSE)
+      endif()
+    endforeach()
+  endif()
+  set(${var} ${same} PARENT_SCOPE)
+endfunction()
+
 # holvane_platform_library(VAR SOURCE TARGETS ARGUMENTS...): the library built for this
 # platform, once per build tree or, with the cache, once per machine; VAR is set to the folder
-# that holds it. A cache entry is made under a name of its own and renamed into place only
-# once it is whole, so a half-written or failed one is never taken.
+# that holds it.
 function(holvane_platform_library var source targets)
   get_filename_component(version "${source}" NAME)
   # A cache that cannot be made (a home that does not exist, as in a package build) is none.
@@ -73,27 +119,26 @@ function(holvane_platform_library var source targets)
       set(cache "")
     endif()
   endif()
+  set(tree ${PROJECT_BINARY_DIR}/platform-libraries/${version})
+  set(entry "")
+  set(prefix ${tree})
   if(cache)
     holvane_library_key(key ${source} ${targets} ${ARGN})
-    set(prefix ${cache}/${CMAKE_SYSTEM_NAME}/${version}-${key})
-  else()
-    set(prefix ${PROJECT_BINARY_DIR}/platform-libraries/${version})
+    set(entry ${cache}/${CMAKE_SYSTEM_NAME}/${version}-${key})
+    if(NOT HOLVANE_LIBRARY_REPRODUCE OR EXISTS ${entry}/reproduced)
+      set(prefix ${entry})
+    endif()
   endif()
   set(${var} ${prefix} PARENT_SCOPE)
-  if(EXISTS ${prefix}/built)
-    return()
-  endif()
-  message(STATUS "Building ${version} for ${CMAKE_SYSTEM_NAME} in ${prefix}")
-  string(RANDOM LENGTH 8 part)
-  set(building ${prefix}.part-${part})
-  file(REMOVE_RECURSE ${building})
-  file(MAKE_DIRECTORY ${building})
-  holvane_build_library(${source} ${building} "${targets}" ${building}/log ${ARGN})
-  file(TOUCH ${building}/built)
-  # Another build may have finished the same entry meanwhile: then its copy stands.
-  file(RENAME ${building} ${prefix} RESULT renamed)
-  if(NOT renamed STREQUAL "0")
-    file(REMOVE_RECURSE ${building})
+  holvane_library_at(${prefix} ${source} "${targets}" ${ARGN})
+  if(prefix STREQUAL tree AND entry AND EXISTS ${entry}/built)
+    holvane_same_archives(same ${tree} ${entry})
+    if(same)
+      file(TOUCH ${entry}/reproduced)
+      message(STATUS "${version} built anew is the same as ${entry}: marked reproduced")
+    else()
+      message(STATUS "${version} built anew differs from ${entry}")
+    endif()
   endif()
 endfunction()
 

@@ -16,7 +16,9 @@
 # vX.Y.Z; a tag given as COMMIT must name the version the commit states. Each build installs
 # what it needs (scripts/deps.sh windows, web) unless HOLVANE_WINDOWS_SOURCES or
 # HOLVANE_WEB_SOURCES names the libraries' sources. HOLVANE_LIBRARY_CACHE, where set, names a
-# cache of built libraries to take them from instead (the release checks' second build does).
+# cache of built libraries to take them from instead (the release checks' second build does);
+# with HOLVANE_LIBRARY_REPRODUCE=1 too, each is built anew unless that cache's entry once was
+# and came out the same bytes (the release checks' first build).
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -59,7 +61,8 @@ release_build() {
   tar -xJf "$tarball" -C "$work"
   {
     (cd "$work/$name" && cmake --preset "$platform-release" "-D$variable=$sources" \
-      ${HOLVANE_LIBRARY_CACHE:+"-DHOLVANE_LIBRARY_CACHE=$HOLVANE_LIBRARY_CACHE"} &&
+      ${HOLVANE_LIBRARY_CACHE:+"-DHOLVANE_LIBRARY_CACHE=$HOLVANE_LIBRARY_CACHE"} \
+      ${HOLVANE_LIBRARY_REPRODUCE:+-DHOLVANE_LIBRARY_REPRODUCE=ON} &&
       cmake --build --preset "$platform-release" --parallel "$(nproc)")
   } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; rm -rf "$work"; return 1; }
   for file in "$work/$name/build-$platform-release/$name"-*; do

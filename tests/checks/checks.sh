@@ -54,9 +54,11 @@ sums_match() {
 # release_twice SOURCE FLAG WORK FILE...: scripts/release.sh FLAG makes the release of HEAD in
 # WORK/first and WORK/second side by side, the second started a second later, so that a time
 # that leaked into either would differ; checks that each made every FILE, and that the two
-# made the same bytes. The first builds its libraries anew, as a release does; the second takes
-# them from the developers' cache, where they were built at another path and time (by this run
-# or an earlier one), so the comparison covers them too, and builds them only once.
+# made the same bytes. The second takes its libraries from the developers' cache, where they
+# were built at another path and time (by this run or an earlier one). The first builds them
+# anew, as a release does, and compares them with the cache's: once they have come out the
+# same, the cache's entry is marked reproduced and later runs take it for both (what went into
+# it, its key, cannot build other bytes), so each library is built anew once per entry.
 release_twice() {
   local source=$1 flag=$2 work=$3 first first_status=0 file
   shift 3
@@ -68,12 +70,14 @@ release_twice() {
     bash "$source/scripts/release.sh" "$flag" HEAD "$dir" >"$dir.made" || return 1
     for file in "$@"; do grep -qx "$dir/$file" "$dir.made" || return 1; done
   }
-  HOLVANE_LIBRARY_CACHE='' release_into "$work/first" "${@}" 2>"$work/first.log" &
+  local cache=${XDG_CACHE_HOME:-$HOME/.cache}/holvane/libraries
+  HOLVANE_LIBRARY_CACHE=$cache HOLVANE_LIBRARY_REPRODUCE=1 release_into "$work/first" "${@}" \
+    2>"$work/first.log" &
   first=$!
   sleep 1.1
   # from_cache DIR FILE...: release_into, the libraries taken from the developers' cache.
   from_cache() {
-    HOLVANE_LIBRARY_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/holvane/libraries" release_into "$@"
+    HOLVANE_LIBRARY_CACHE=$cache release_into "$@"
   }
   check "release.sh $flag makes $*, at one path" from_cache "$work/second" "$@"
   # Waited for here: check runs its command in a subshell, which cannot wait for this shell's
