@@ -32,6 +32,8 @@ constexpr int kCentreX = 400, kCentreY = 300;
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 // Character code of Escape.
 constexpr int kEscape = 27;
+// Steps of walking forward that take the view past the resting ball marker.
+constexpr int kWalkSteps = 20;
 
 // Share of the wire frames' upright edges in view that show in the picture where the platform's
 // level puts the arena centre: each frame k is a cube of edge 10 (k + 1) about it, and its
@@ -128,8 +130,9 @@ class WebGame : public testing::TestWithParam<Engine> {
         ASSERT_TRUE(blueAround(ballAt(ball, kRestSeconds), ball))
             << "no resting ball at " << ball.x << ", " << ball.y;
     }
+    // The key pressed and released, so many times over, as fast as the browser takes them.
     void key(const std::string& name, int times = 1) {
-        for (int i = 0; i < times; ++i) command("key " + name);
+        command("key " + name + " " + std::to_string(times));
     }
     void move(int x, int y) {
         command("move " + std::to_string(x) + " " + std::to_string(y));
@@ -237,7 +240,11 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     key("Space");
     ballAtRest();
     const Pixel ball = project(kBallAtRest, 0, 0);
-    key("w", 20);
+    // A walk key sets the direction of the next step alone: each gets a frame of its own.
+    for (int i = 0; i < kWalkSteps; ++i) {
+        key("w");
+        command("frames 2");
+    }
     EXPECT_TRUE(waitUntil([&] { return !blueAround(canvasShot(browser), ball); }, kShowSeconds,
                           kCanvasShotSeconds))
         << "the ball marker stayed where it was after a walk";
@@ -351,8 +358,10 @@ TEST_P(WebGame, FullscreenDrawsOverTheScreenAndLeavingItGivesTheCanvasBack) {
 TEST_P(WebGame, SurvivesHostileInput) {
     ballAtRest();
     command("focus #canvas");
+    std::string codes = "code";
     for (int code = 0; code <= platform().lastCharCode; ++code)
-        if (code != kEscape) command("code " + std::to_string(code));
+        if (code != kEscape) codes += " " + std::to_string(code);
+    command(codes);
     for (const auto& jump : {std::pair{0, 0}, {799, 599}, {400, 300}, {400, 300}, {401, 300}})
         move(jump.first, jump.second);
     for (int button = 0; button < 3; ++button) {

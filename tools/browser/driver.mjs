@@ -38,16 +38,23 @@ async function canvasCorner() {
   return {x: box.x, y: box.y};
 }
 
+// A key's press and release, sent behind whatever went before without waiting for the browser
+// to take them: a sequence arrives as fast as the protocol carries it, several keys a frame.
+function press(key) {
+  const keyboard = state.page.keyboard;
+  return [keyboard.down(key), keyboard.up(key)];
+}
+
 // A character code as a US keyboard types it: its own key, Control with a key, or a named one.
 const kNamedCodes = {8: 'Backspace', 9: 'Tab', 13: 'Enter', 27: 'Escape', 127: 'Delete'};
-async function typeCode(code) {
-  const keyboard = state.page.keyboard;
-  if (kNamedCodes[code]) return keyboard.press(kNamedCodes[code]);
-  if (code >= 32 && code < 127) return keyboard.press(String.fromCharCode(code));
+function typeCode(code) {
+  if (kNamedCodes[code]) return press(kNamedCodes[code]);
+  if (code >= 32 && code < 127) return press(String.fromCharCode(code));
   // 0 to 31: Control with @, a letter, or one of [ \ ] ^ _.
-  await keyboard.down('Control');
-  await keyboard.press(String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64));
-  await keyboard.up('Control');
+  const keyboard = state.page.keyboard;
+  return [keyboard.down('Control'),
+          ...press(String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64)),
+          keyboard.up('Control')];
 }
 
 const kCommands = {
@@ -70,12 +77,24 @@ const kCommands = {
     fs.writeFileSync(file, state.requests.map(url => url + '\n').join(''));
     return 'ok';
   },
-  async key(name) {
-    await state.page.keyboard.press(name === 'Space' ? ' ' : name);
+  // key NAME [TIMES]: the key pressed and released, TIMES times over.
+  async key(name, times = '1') {
+    const sent = [];
+    for (let i = 0; i < Number(times); ++i) sent.push(...press(name === 'Space' ? ' ' : name));
+    await Promise.all(sent);
     return 'ok';
   },
-  async code(code) {
-    await typeCode(Number(code));
+  // code CODE...: each character code typed, in order.
+  async code(...codes) {
+    await Promise.all(codes.flatMap(code => typeCode(Number(code))));
+    return 'ok';
+  },
+  // frames COUNT: once the page has drawn COUNT more animation frames.
+  async frames(count) {
+    await state.page.evaluate(left => new Promise(resolve => {
+      const next = () => (left-- > 0 ? requestAnimationFrame(next) : resolve());
+      next();
+    }), Number(count));
     return 'ok';
   },
   async focus(selector) {
