@@ -2,11 +2,19 @@
 # Firefox, driven by this tree's harness through puppeteer-core (tools/browser)
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
+# Each engine's cases run in one process, one after another, in one browser (a browsing
+# context of its own each): a browser's start costs more than most cases. The process reports
+# every case's result, and 77 when any was skipped.
 add_executable(web_test web_test.cpp)
-target_link_libraries(web_test PRIVATE holvane_test_support GTest::gtest GTest::gtest_main)
-set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
-set(HOLVANE_TEST_REQUIRES ${HOLVANE_WEB_GAME}/holvane.wasm)
-holvane_cases(web_test Web. web)
+target_link_libraries(web_test PRIVATE holvane_test_support GTest::gtest)
+foreach(engine Chromium Firefox)
+  add_test(NAME Web.${engine} COMMAND web_test --gtest_filter=*/${engine})
+  holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)
+  set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
+  holvane_environment(environment ${HOLVANE_ENGINE_TIMEOUT})
+  set_tests_properties(Web.${engine} PROPERTIES ${properties} ENVIRONMENT "${environment}"
+    REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm COST 500)
+endforeach()
 
 # Two builds of the commit's web release, at two paths and two times, give the same zip.
 holvane_check(Release.web 600 "packaging;web"

@@ -70,12 +70,14 @@ class WebGame : public testing::TestWithParam<Engine> {
     void SetUp() override {
         const char* page = std::getenv("HOLVANE_WEB_GAME");
         ASSERT_TRUE(page && *page) << "HOLVANE_WEB_GAME names no page folder";
-        browser = startBrowser(GetParam(), page, options());
+        openPage(browser, GetParam(), page, options());
         if (!browser.failure.empty())
             GTEST_SKIP() << engineName(GetParam()) << " cannot start here: " << browser.failure;
     }
+    // The browser serves the next case too, each in a browsing context of its own, unless this
+    // one failed: what it left behind is not to be trusted.
     void TearDown() override {
-        stopBrowser(browser);
+        if (HasFailure()) stopBrowser(browser);
     }
 
     const GamePlatform& platform() const {
@@ -146,7 +148,18 @@ class WebGame : public testing::TestWithParam<Engine> {
     std::string lockHolder() {
         return eval("String(document.pointerLockElement?.id)");
     }
-    BrowserRun browser;
+
+   public:
+    // One browser for the cases of one process: CTest runs each engine's in one.
+    static BrowserRun browser;
+};
+BrowserRun WebGame::browser;
+
+// The browser ends with the cases, however they went.
+class BrowserEnds : public testing::Environment {
+    void TearDown() override {
+        stopBrowser(WebGame::browser);
+    }
 };
 
 std::string engineCase(const testing::TestParamInfo<Engine>& info) {
@@ -447,4 +460,12 @@ TEST_P(WebGameOffline, AsksNothingOfAnotherOriginAndRuns) {
     command("focus #canvas");
     key("Escape");
     EXPECT_TRUE(ended("0")) << "status " << status();
+}
+
+// A run whose cases were skipped, and none failed, reports 77: CTest's skip, never a pass.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new BrowserEnds);
+    if (RUN_ALL_TESTS() != 0) return 1;
+    return testing::UnitTest::GetInstance()->skipped_test_count() > 0 ? 77 : 0;
 }

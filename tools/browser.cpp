@@ -51,8 +51,19 @@ static std::string failureOf(const BrowserRun& run, const std::string& answer) {
     return written.empty() ? "the driver ended without a word" : written;
 }
 
+// The driver's open: the page loaded in a new browsing context, the browser launched first
+// where it has none of the engine with these options.
+static std::string openCommand(Engine engine, const std::string& pageFolder,
+                               BrowserOptions options) {
+    return std::string("open ") + (engine == Engine::Chromium ? "chromium" : "firefox") + " " +
+           pageFolder + " " + (options.webgl ? "on" : "off") + " " +
+           (options.blockForeign ? "block" : "allow");
+}
+
 BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOptions options) {
     BrowserRun run;
+    run.engine = engine;
+    run.webgl = options.webgl;
     run.errorPath = tempPath("browser-stderr");
     std::vector<std::string> environment;
     if (engine == Engine::Firefox) {
@@ -76,12 +87,20 @@ BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOpt
                        environment, theirs);
     close(theirs);
     if (run.driver <= 0) harnessFailure("cannot start node for the browser's driver");
-    const std::string engineWord = engine == Engine::Chromium ? "chromium" : "firefox";
-    const std::string answer =
-        ask(run, "open " + engineWord + " " + pageFolder + " " + (options.webgl ? "on" : "off") +
-                     " " + (options.blockForeign ? "block" : "allow"));
+    const std::string answer = ask(run, openCommand(engine, pageFolder, options));
     if (answer != "ok") run.failure = failureOf(run, answer);
     return run;
+}
+
+void openPage(BrowserRun& run, Engine engine, const std::string& pageFolder,
+              BrowserOptions options) {
+    if (run.driver > 0 && run.failure.empty() && run.engine == engine &&
+        run.webgl == options.webgl) {
+        const std::string answer = ask(run, openCommand(engine, pageFolder, options));
+        if (answer == "ok") return;
+    }
+    stopBrowser(run);
+    run = startBrowser(engine, pageFolder, options);
 }
 
 std::string browserCommand(BrowserRun& run, const std::string& command) {

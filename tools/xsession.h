@@ -223,9 +223,15 @@ struct BrowserRun {
     XServer display;      // Firefox's
     std::string failure;  // why the browser could not start, in its words; "" when it did
     std::string errorPath;
+    Engine engine = Engine::Chromium;
+    bool webgl = true;
 };
 // The page of the folder (the web build's page/) served on 127.0.0.1 and loaded.
 BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOptions options = {});
+// The page loaded anew, in a browsing context of its own, in the browser run started where that
+// is the engine and has WebGL as the options ask; else in a browser started anew.
+void openPage(BrowserRun& run, Engine engine, const std::string& pageFolder,
+              BrowserOptions options = {});
 // One command of the driver's (driver.mjs names them) and the rest of its "ok" answer; an
 // "error" answer fails the call.
 std::string browserCommand(BrowserRun& run, const std::string& command);

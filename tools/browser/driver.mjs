@@ -8,17 +8,32 @@ import net from 'node:net';
 import path from 'node:path';
 import readline from 'node:readline';
 
-import {launch, serve} from './browsers.mjs';
+import {kWindow, launch, serve} from './browsers.mjs';
 
 // Mouse buttons by GLUT's number.
 const kButtons = ['left', 'middle', 'right'];
 
-const state = {server: null, browser: null, page: null, console: [], requests: []};
+const state = {server: null, browser: null, launched: '', context: null, page: null, console: [],
+               requests: []};
 
-// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block): the page in a new browser.
+// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block): the page loaded in a browsing context
+// of its own, which shares nothing with the one before it; the browser launched and the folder
+// served first where the browser is not yet the engine with WebGL so for that folder.
 async function open(engine, root, webgl, foreign) {
-  state.server = await serve(path.resolve(root));
-  ({browser: state.browser, page: state.page} = await launch(engine, {webgl: webgl === 'on'}));
+  const wanted = `${engine} ${webgl} ${root}`;
+  if (state.launched !== wanted) await shutdown();
+  if (!state.browser) {
+    state.server = await serve(path.resolve(root));
+    // The launch's own tab stays open, as the window's last.
+    ({browser: state.browser} = await launch(engine, {webgl: webgl === 'on'}));
+    state.launched = wanted;
+  }
+  if (state.context) await state.context.close();
+  state.context = await state.browser.createBrowserContext();
+  state.page = await state.context.newPage();
+  await state.page.setViewport(kWindow);
+  state.console = [];
+  state.requests = [];
   state.page.on('console', message => state.console.push(`${message.type()} ${message.text()}`));
   state.page.on('request', request => state.requests.push(request.url()));
   const origin = `http://127.0.0.1:${state.server.address().port}`;
@@ -129,7 +144,8 @@ const kCommands = {
 
 async function shutdown() {
   const {browser, server} = state;
-  state.browser = state.server = null;
+  state.browser = state.server = state.context = null;
+  state.launched = '';
   if (browser) await browser.close().catch(() => {});
   if (server) server.close();
 }
