@@ -42,11 +42,16 @@ filter=()
 [ "$mode" = leaks ] && filter=(-R 'LeakCheck|Valgrind')
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+harness=plain$suffix
 
 # build PRESET: configures and builds one tree, its output in the logs; a build that fails
-# shows it.
+# shows it. Every tree but the plain one builds at a lower priority: three parts' tests wait
+# for the plain tree, and on a small machine it would otherwise finish last.
 build() {
-  { cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
+  local priority=10
+  [ "$1" = "$harness" ] && priority=0
+  { nice -n "$priority" cmake --preset "$1" &&
+    nice -n "$priority" cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
     { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
 }
 # tests PRESET: that preset's tests.
@@ -58,7 +63,6 @@ tests() {
 # The plain tree holds the harness that drives every platform's game: the Windows and web parts
 # run their cases from it too, once it is built. It builds once, beside the other trees, and
 # every part that needs it waits for it; the plain part shows its failure.
-harness=plain$suffix
 if [ "$mode" != sanitize ]; then
   { if build "$harness"; then echo 0; else echo 1; fi >"$logs/harness-built"; } \
     >"$logs/harness-output" 2>&1 &

@@ -55,9 +55,10 @@ check "no git repository above it" not_in_git "$tree"
 check "configures outside git" cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS=-O2
 check "builds outside git" cmake --build "$tree/build" -j"$(nproc)"
-# The long runs (valgrind, the minute of input, the twenty runs of each way out) are built here
-# and read only files the commit holds, as the check above shows; running them a second time
-# would measure the same game again.
+# The long runs (valgrind, the minute of input, the twenty runs of each way out, the shuffled
+# repeats of cases that each run here once) are built here and read only files the commit
+# holds, as the check above shows; running them a second time would measure the same game
+# again.
 check "passes ctest -LE 'packaging|heavy' outside git" \
   ctest --test-dir "$tree/build" -LE 'packaging|heavy' -j"$(nproc)" --output-on-failure
 exit "$failed"
