@@ -83,8 +83,10 @@ BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOpt
     const int theirs = dup(sockets[1]);
     close(sockets[1]);
     run.socket = sockets[0];
-    run.driver = spawn({"node", HOLVANE_BROWSER_DRIVER, std::to_string(theirs)}, "", run.errorPath,
-                       environment, theirs);
+    // The driver and the browsers it starts, which draw the page, run as the game does.
+    std::vector<std::string> driver = niced();
+    driver.insert(driver.end(), {"node", HOLVANE_BROWSER_DRIVER, std::to_string(theirs)});
+    run.driver = spawn(driver, "", run.errorPath, environment, theirs);
     close(theirs);
     if (run.driver <= 0) harnessFailure("cannot start node for the browser's driver");
     const std::string answer = ask(run, openCommand(engine, pageFolder, options));

@@ -87,6 +87,8 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     run.stdoutPath = tempPath("stdout");
     run.stderrPath = tempPath("stderr");
     std::vector<std::string> command = wrapper;
+    // A wrapped run (under valgrind) keeps the harness's priority: its timeouts are its own.
+    if (command.empty()) command = niced();
     std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
                                                                    : "DISPLAY=" + server.display};
     if (!server.authority.empty()) environment.push_back("XAUTHORITY=" + server.authority);

@@ -87,6 +87,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
     _exit(127);
 }
 
+std::vector<std::string> niced() {
+    return {"nice", "-n", std::to_string(kGameNiceness)};
+}
+
 bool processEnded(pid_t pid) {
     if (pid <= 0) return false;
     // WNOWAIT: leave the exit status for waitForExit to collect.

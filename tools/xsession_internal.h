@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "xsession.h"
 
@@ -13,6 +14,14 @@ namespace xsession {
 
 // Polling interval while waiting for a window or an exit, seconds.
 constexpr double kPollSeconds = 0.01;
+// The game draws as fast as it can, natively, under Wine or in a browser. While a case waits on
+// the harness, or beside the builds and other cases of a small machine, the frames it draws
+// meanwhile would take the processors that the rest waits for; at this niceness they take
+// what is spare.
+constexpr int kGameNiceness = 10;
+
+// The start of a command that runs the rest at kGameNiceness.
+std::vector<std::string> niced();
 
 // Seconds on a steady clock.
 double nowSeconds();
