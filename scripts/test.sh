@@ -45,16 +45,14 @@ trap 'rm -rf "$logs"' EXIT
 harness=plain$suffix
 
 # build PRESET: configures and builds one tree, its output in the logs; a build that fails
-# shows it. Three parts' tests wait for the plain tree, which on a small machine would finish
-# last beside the others: every other tree configures at a lower priority meanwhile (building the
-# libraries its cache lacks) and builds once the plain one is built.
+# shows it. Every tree but the plain one builds at a lower priority: three parts' tests wait
+# for the plain tree, and on a small machine it would otherwise finish last.
 build() {
-  if [ "$1" = "$harness" ]; then
-    { cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1
-  else
-    { nice -n 10 cmake --preset "$1" && harness_done &&
-      cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1
-  fi || { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
+  local priority=10
+  [ "$1" = "$harness" ] && priority=0
+  { nice -n "$priority" cmake --preset "$1" &&
+    nice -n "$priority" cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
+    { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
 }
 # tests PRESET: that preset's tests.
 tests() {
@@ -69,14 +67,9 @@ if [ "$mode" != sanitize ]; then
   { if build "$harness"; then echo 0; else echo 1; fi >"$logs/harness-built"; } \
     >"$logs/harness-output" 2>&1 &
 fi
-# harness_done: waits for the plain tree's build to end, when this run builds it.
-harness_done() {
-  [ "$mode" = sanitize ] && return
-  while [ ! -s "$logs/harness-built" ]; do sleep 1; done
-}
 # harness_built: waits for the plain tree's build; fails when it failed.
 harness_built() {
-  harness_done
+  while [ ! -s "$logs/harness-built" ]; do sleep 1; done
   [ "$(cat "$logs/harness-built")" = 0 ]
 }
 
