@@ -1,6 +1,6 @@
 # platform_libraries.cmake -- the libraries that another platform's build makes for itself from
-# their Debian sources (Windows: freeglut and Bullet; the web: Bullet), built once per machine
-# into a cache and reused by every later build and clone that asks for the same
+# their Debian sources (Windows: freeglut, Bullet and GoogleTest; the web: Bullet), built once
+# per machine into a cache and reused by every later build and clone that asks for the same
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 
@@ -20,11 +20,22 @@ option(HOLVANE_LIBRARY_REPRODUCE
        "Build each library anew unless the cache's entry was once built again to the same bytes" OFF)
 
 # holvane_library_key(VAR SOURCE ARGUMENTS...): what makes one build of a library differ from
-# another: its Debian source version, the toolchain and its compiler's own version, the flags,
-# the configure arguments and this file, which says how it is built. Any change gives another
-# entry.
+# another: its Debian source version (or, for a source that Debian installs without its
+# packaging, as GoogleTest's, every file's content), the toolchain and its compiler's own
+# version, the flags, the configure arguments and this file, which says how it is built. Any
+# change gives another entry.
 function(holvane_library_key var source)
-  file(STRINGS "${source}/debian/changelog" release LIMIT_COUNT 1)
+  if(EXISTS "${source}/debian/changelog")
+    file(STRINGS "${source}/debian/changelog" release LIMIT_COUNT 1)
+  else()
+    file(GLOB_RECURSE files RELATIVE "${source}" "${source}/*")
+    list(SORT files)
+    set(release "")
+    foreach(file ${files})
+      file(SHA256 "${source}/${file}" sum)
+      string(APPEND release "${file}:${sum};")
+    endforeach()
+  endif()
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} --version OUTPUT_VARIABLE compiler)
   file(READ "${CMAKE_TOOLCHAIN_FILE}" toolchain)
   file(READ "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" recipe)
