@@ -13,10 +13,11 @@ trap 'rm -rf "$work"' EXIT
 
 # A PATH that holds every program of this machine but valgrind, and no other place CMake may
 # search for programs.
+# One ln per folder, not per program: two thousand of them took two CPU-seconds. The second
+# folder's programs replace any of the same name in the first.
 mkdir "$work/bin"
-for program in /usr/bin/* /usr/sbin/*; do
-  case ${program##*/} in valgrind*) continue ;; esac
-  ln -sf "$program" "$work/bin/"
+for folder in /usr/bin /usr/sbin; do
+  find "$folder" -mindepth 1 -maxdepth 1 ! -name 'valgrind*' -exec ln -sf -t "$work/bin" {} +
 done
 hidden="/usr/bin;/bin;/usr/sbin;/sbin;/usr/local/bin;/usr/local/sbin"
 
