@@ -45,11 +45,13 @@ trap 'rm -rf "$logs"' EXIT
 harness=plain$suffix
 
 # build PRESET: configures and builds one tree, its output in the logs; a build that fails
-# shows it. Every tree but the plain one builds at a lower priority: three parts' tests wait
-# for the plain tree, and on a small machine it would otherwise finish last.
+# shows it. The sanitizer and Windows trees build at a lower priority: three parts' tests wait
+# for the plain tree, and on a small machine it would otherwise finish last. The web tree builds
+# little (its Bullet comes from the cache) and its cases are the longest to follow a build, so
+# it keeps the normal priority too.
 build() {
   local priority=10
-  [ "$1" = "$harness" ] && priority=0
+  [ "$1" = "$harness" ] || [ "$1" = web ] && priority=0
   { nice -n "$priority" cmake --preset "$1" &&
     nice -n "$priority" cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
     { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
