@@ -7,11 +7,11 @@
 # every case's result, and 77 when any was skipped.
 add_executable(web_test web_test.cpp)
 target_link_libraries(web_test PRIVATE holvane_test_support GTest::gtest)
+holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)
+set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
+holvane_environment(environment ${HOLVANE_ENGINE_TIMEOUT})
 foreach(engine Chromium Firefox)
   add_test(NAME Web.${engine} COMMAND web_test --gtest_filter=*/${engine})
-  holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)
-  set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
-  holvane_environment(environment ${HOLVANE_ENGINE_TIMEOUT})
   set_tests_properties(Web.${engine} PROPERTIES ${properties} ENVIRONMENT "${environment}"
     REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm COST 500)
 endforeach()
