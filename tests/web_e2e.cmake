@@ -6,7 +6,7 @@
 # context of its own each): a browser's start costs more than most cases. The process reports
 # every case's result, and 77 when any was skipped.
 add_executable(web_test web_test.cpp)
-target_link_libraries(web_test PRIVATE holvane_test_support GTest::gtest)
+target_link_libraries(web_test PRIVATE holvane_test_support holvane_test_flags GTest::gtest)
 holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)
 set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
 holvane_environment(environment ${HOLVANE_ENGINE_TIMEOUT})
