@@ -4,6 +4,8 @@
 # with no error or warning on the .changes, a valid desktop entry and AppStream file, a manual
 # page that renders without warnings, the debug-symbol package beside the game's, and the files
 # and fields a player needs. deb-package.sh SOURCE_DIR OUT_DIR
+# The packages stay in OUT_DIR, with the commit they were built from in OUT_DIR/commit: the
+# reproducibility check compares a build of its own with them.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -15,13 +17,16 @@ git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
   { echo "skipped: not a git checkout, so no commit to package"; exit 77; }
 rm -rf "$out"
 mkdir -p "$out"
-trap 'rm -rf "$out"' EXIT
+commit=$(git -C "$source" rev-parse HEAD)
+# What the packages were built from and unpacked into goes; the packages stay.
+trap 'rm -rf "$out/root" "$out"/holvane-*/' EXIT
 
 if ! deb=$(DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" bash "$source/scripts/package.sh" \
   --installed "$out" 2>"$out/package.log"); then
   cat "$out/package.log"
   exit 1
 fi
+echo "$commit" >"$out/commit"
 changes=${deb%.deb}.changes
 contents=$(dpkg-deb -c "$deb")
 info=$(dpkg-deb -I "$deb")
