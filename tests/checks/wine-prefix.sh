@@ -16,6 +16,9 @@ wineboot --init
 # Windows programs draw through X alone: a Wine that has no X display to open would try
 # Wayland next and say so on standard error, which Windows itself never does.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null
+# Nor does a test's session put menu entries and file types on this machine's desktop: Wine
+# starts winemenubuilder for that in every session, a tenth of a twenty-run case's time.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null
 # wineboot returns before the prefix is written out; the server ends when it is.
 wineserver --wait
 test -f "$prefix/system.reg"
