@@ -16,8 +16,10 @@ foreach(engine Chromium Firefox)
     REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm COST 500)
 endforeach()
 
-# Two builds of the commit's web release, at two paths and two times, give the same zip.
+# Two builds of the commit's web release, at two paths and two times, give the same zip; the
+# web tree's own, of a checkout with no change beyond its commit, is the second.
+get_filename_component(holvane_web_tree ${HOLVANE_WEB_GAME} DIRECTORY)
 holvane_check(Release.web 600 "packaging;web"
   bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/web-release.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION}
-  ${PROJECT_SOURCE_DIR}/build-web/sources)
+  ${PROJECT_SOURCE_DIR}/build-web/sources ${holvane_web_tree})
 set_tests_properties(Release.web PROPERTIES COST 1000)

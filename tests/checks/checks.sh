@@ -51,35 +51,42 @@ sums_match() {
     (cd "$1" && sha256sum --quiet -c SHA256SUMS)
 }
 
+# The developers' cache of built libraries (HACKING.md).
+library_cache=${XDG_CACHE_HOME:-$HOME/.cache}/holvane/libraries
+
+# release_into SOURCE FLAG DIR FILE...: scripts/release.sh FLAG makes the release of HEAD in
+# DIR, each FILE among what it says it made.
+release_into() {
+  local source=$1 flag=$2 dir=$3 file
+  shift 3
+  bash "$source/scripts/release.sh" "$flag" HEAD "$dir" >"$dir.made" || return 1
+  for file in "$@"; do grep -qx "$dir/$file" "$dir.made" || return 1; done
+}
+# made_anew ARGS: release_into ARGS, each library built anew, as a release does, and compared
+# with the cache's entry: once the two have come out the same, the entry is marked reproduced
+# and later builds take it (what went into it, its key, cannot build other bytes), so each
+# library is built anew once per entry.
+made_anew() {
+  HOLVANE_LIBRARY_CACHE=$library_cache HOLVANE_LIBRARY_REPRODUCE=1 release_into "$@"
+}
+# from_cache ARGS: release_into ARGS, the libraries taken from the cache, where they were built
+# at another path and time (by this run or an earlier one).
+from_cache() {
+  HOLVANE_LIBRARY_CACHE=$library_cache release_into "$@"
+}
+
 # release_twice SOURCE FLAG WORK FILE...: scripts/release.sh FLAG makes the release of HEAD in
-# WORK/first and WORK/second side by side, the second started a second later, so that a time
-# that leaked into either would differ; checks that each made every FILE, and that the two
-# made the same bytes. The second takes its libraries from the developers' cache, where they
-# were built at another path and time (by this run or an earlier one). The first builds them
-# anew, as a release does, and compares them with the cache's: once they have come out the
-# same, the cache's entry is marked reproduced and later runs take it for both (what went into
-# it, its key, cannot build other bytes), so each library is built anew once per entry.
+# WORK/first (made_anew) and WORK/second (from_cache) side by side, the second started a second
+# later, so that a time that leaked into either would differ; checks that each made every
+# FILE, and that the two made the same bytes.
 release_twice() {
   local source=$1 flag=$2 work=$3 first first_status=0 file
   shift 3
   mkdir -p "$work/first" "$work/second"
-  # release_into DIR: the release in DIR, each FILE among what it says it made.
-  release_into() {
-    local dir=$1
-    shift
-    bash "$source/scripts/release.sh" "$flag" HEAD "$dir" >"$dir.made" || return 1
-    for file in "$@"; do grep -qx "$dir/$file" "$dir.made" || return 1; done
-  }
-  local cache=${XDG_CACHE_HOME:-$HOME/.cache}/holvane/libraries
-  HOLVANE_LIBRARY_CACHE=$cache HOLVANE_LIBRARY_REPRODUCE=1 release_into "$work/first" "${@}" \
-    2>"$work/first.log" &
+  made_anew "$source" "$flag" "$work/first" "$@" 2>"$work/first.log" &
   first=$!
   sleep 1.1
-  # from_cache DIR FILE...: release_into, the libraries taken from the developers' cache.
-  from_cache() {
-    HOLVANE_LIBRARY_CACHE=$cache release_into "$@"
-  }
-  check "release.sh $flag makes $*, at one path" from_cache "$work/second" "$@"
+  check "release.sh $flag makes $*, at one path" from_cache "$source" "$flag" "$work/second" "$@"
   # Waited for here: check runs its command in a subshell, which cannot wait for this shell's
   # child.
   wait "$first" || first_status=$?
@@ -90,5 +97,20 @@ release_twice() {
   check "and at another, a second earlier" first_built
   for file in "$@"; do
     check "the two $file are the same bytes" cmp "$work/first/$file" "$work/second/$file"
+  done
+}
+
+# release_once_more SOURCE FLAG WORK BEFORE FILE...: release_twice with a build made before
+# as the second: scripts/release.sh FLAG makes the release of HEAD in WORK/first (made_anew),
+# and each FILE it made must be the same bytes as the one of that name in the folder BEFORE,
+# which a build of the same files made at another path, earlier.
+release_once_more() {
+  local source=$1 flag=$2 work=$3 before=$4 file
+  shift 4
+  mkdir -p "$work/first"
+  check "release.sh $flag makes $*, at one path" made_anew "$source" "$flag" "$work/first" "$@"
+  for file in "$@"; do
+    check "$file is the same bytes as $before/$file, built at another path before" \
+      cmp "$work/first/$file" "$before/$file"
   done
 }

@@ -2,11 +2,14 @@
 # The web release: release.sh builds the web zip of the checked-out commit twice, each time from
 # the source tarball unpacked at a path of its own, a second apart; the two zips are the same
 # bytes, SHA256SUMS matches what it made, and the zip holds the page folder a static host
-# serves. web-release.sh SOURCE_DIR VERSION LIBRARY_SOURCES
+# serves. web-release.sh SOURCE_DIR VERSION LIBRARY_SOURCES [WEB_TREE]
+# Given the web tree whose page the web cases ran, and a checkout that holds nothing but its
+# commit, that tree's own zip (built from the same files, at another path, before) is the
+# second build: then the zip released is also the page that was tested.
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail
-source=$1 version=$2
+source=$1 version=$2 tree=${4:-}
 export HOLVANE_WEB_SOURCES=$3
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -16,7 +19,11 @@ git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=holvane-$version-web
-release_twice "$source" --web "$work" "$name.zip"
+if [ -n "$tree" ] && [ -s "$tree/$name.zip" ] && [ -z "$(git -C "$source" status --porcelain)" ]; then
+  release_once_more "$source" --web "$work" "$tree" "$name.zip"
+else
+  release_twice "$source" --web "$work" "$name.zip"
+fi
 check "SHA256SUMS names the tarball and the zip, and matches them" \
   sums_match "$work/first" "holvane-$version.tar.xz $name.zip"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
