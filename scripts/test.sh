@@ -56,10 +56,10 @@ build() {
     nice -n "$priority" cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
     { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
 }
-# tests PRESET: that preset's tests.
+# tests PRESET [JOBS]: that preset's tests, JOBS at a time (a processor's worth by default).
 tests() {
   echo "== the $1 tests (CMakePresets.json)"
-  ctest --preset "$1" -j"$jobs" "${filter[@]}"
+  ctest --preset "$1" -j"${2:-$jobs}" "${filter[@]}"
 }
 
 # The plain tree holds the harness that drives every platform's game: the Windows and web parts
@@ -97,7 +97,10 @@ part() {
   case $1 in
     plain)
       harness_built || { cat "$logs/harness-output"; return 1; }
-      tests "$harness" ;;
+      # Two more at a time than the others: Release.tarball holds a place for most of the run
+      # with a whole build and suite of its own, and the minute of input and the valgrind runs
+      # mostly wait.
+      tests "$harness" $((jobs + 2)) ;;
     sanitize) build "sanitize$suffix" && tests "sanitize$suffix" ;;
     windows) windows_part ;;
     # The web part: the page built with Emscripten, and the web cases in the browsers.
