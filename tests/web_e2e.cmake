@@ -21,5 +21,5 @@ endforeach()
 get_filename_component(holvane_web_tree ${HOLVANE_WEB_GAME} DIRECTORY)
 holvane_check(Release.web 600 "packaging;web"
   bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/web-release.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION}
-  ${PROJECT_SOURCE_DIR}/build-web/sources ${holvane_web_tree})
+  ${holvane_web_tree}/sources ${holvane_web_tree})
 set_tests_properties(Release.web PROPERTIES COST 1000)
