@@ -6,11 +6,7 @@
 
 # A user's cache of built libraries; empty builds each anew inside the build tree, as a release
 # does. Clearing it is removing the folder.
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(holvane_cache_home "$ENV{XDG_CACHE_HOME}")
-else()
-  set(holvane_cache_home "$ENV{HOME}/.cache")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/user_cache.cmake)
 set(HOLVANE_LIBRARY_CACHE "${holvane_cache_home}/holvane/libraries"
     CACHE PATH "Where built platform libraries are kept for reuse; empty: no reuse")
 # The release checks' first build: each library is built anew in the tree and compared with the

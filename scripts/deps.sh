@@ -39,6 +39,8 @@ package=(dpkg-dev debhelper git xz-utils)
 test=(
   "${headless[@]}" "${package[@]}"
   libgtest-dev libbenchmark-dev
+  # the test trees' compiler cache
+  ccache
   # leak checks (with the C library's symbols, which valgrind's checks of its calls need) and
   # the hardening check
   valgrind libc6-dbg binutils

@@ -116,8 +116,7 @@ TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
         {"valgrind", "--leak-check=full", "--show-leak-kinds=" HOLVANE_LEAK_KINDS,
          "--errors-for-leak-kinds=" HOLVANE_LEAK_KINDS,
          "--error-exitcode=" + std::to_string(kValgrindErrorStatus), "--keep-debuginfo=yes",
-         "--suppressions=" HOLVANE_SOURCE_DIR "/tests/data/valgrind-platform.supp",
-         "--log-file=" + log});
+         "--suppressions=" + sourceFile("tests/data/valgrind-platform.supp"), "--log-file=" + log});
     ASSERT_TRUE(findWindow(run.client, "Holvane", kValgrindSeconds, run.pid));
     // Leave from the main loop, once it draws, not from the window's set-up.
     ASSERT_TRUE(waitUntil([&] { return frameDrawn(run.client); }, kValgrindSeconds, kShotSeconds));

@@ -88,7 +88,7 @@ TEST_F(RunningGame, WindowClassMatchesTheDesktopEntry) {
     startServer();
     launch();
     const WindowClass found = windowClass(run.client, kClassSeconds);
-    const std::string entry = readFile(HOLVANE_SOURCE_DIR "/app/holvane.desktop");
+    const std::string entry = readFile(sourceFile("app/holvane.desktop"));
     const std::string key = "\nStartupWMClass=";
     const size_t at = entry.find(key);
     ASSERT_NE(at, std::string::npos) << "no StartupWMClass in the desktop entry";

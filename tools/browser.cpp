@@ -85,7 +85,7 @@ BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOpt
     run.socket = sockets[0];
     // The driver and the browsers it starts, which draw the page, run as the game does.
     std::vector<std::string> driver = niced();
-    driver.insert(driver.end(), {"node", HOLVANE_BROWSER_DRIVER, std::to_string(theirs)});
+    driver.insert(driver.end(), {"node", browserDriver(), std::to_string(theirs)});
     run.driver = spawn(driver, "", run.errorPath, environment, theirs);
     close(theirs);
     if (run.driver <= 0) harnessFailure("cannot start node for the browser's driver");

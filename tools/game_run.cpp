@@ -22,7 +22,7 @@ constexpr double kPrefixRemovalSeconds = 10.0;
 
 std::string gameBinary() {
     const char* fromEnvironment = std::getenv("HOLVANE_BINARY");
-    return fromEnvironment && *fromEnvironment ? fromEnvironment : HOLVANE_BINARY;
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : builtGame();
 }
 
 bool windowsGame() {

@@ -261,4 +261,13 @@ std::string findProgram(const std::string& name);
 std::string readFile(const std::string& path);
 void sleepSeconds(double seconds);
 
+// Paths in this build's tree, compiled into tree_paths.cpp alone: every other object of the
+// tools and tests is the same bytes wherever the checkout is, and a compiler cache serves
+// one clone's to another.
+// A file of the checkout, by its path in it.
+std::string sourceFile(const std::string& relative);
+// The game this build made, and the browser harness's driver.
+std::string builtGame();
+std::string browserDriver();
+
 }  // namespace xsession

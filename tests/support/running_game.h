@@ -44,8 +44,7 @@ inline std::string withLineEnds(const std::string& text) {
 
 // The seventeen console lines, as the installed game's smoke test (debian/tests/smoke) also
 // expects them.
-inline const std::string kConsole =
-    withLineEnds(readFile(HOLVANE_SOURCE_DIR "/tests/data/console.txt"));
+inline const std::string kConsole = withLineEnds(readFile(sourceFile("tests/data/console.txt")));
 // What the game writes on standard error when all is well.
 inline const std::string kQuietError = kPlatform.displayWarning(gameBinary());
 
