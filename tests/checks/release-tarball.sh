@@ -51,9 +51,11 @@ the_commits_files() {
 check "it holds exactly the commit's files, but those kept out of it" the_commits_files
 check "no git repository above it" not_in_git "$tree"
 # Built as a distribution would, with its own optimisation and no debug information: the
-# suite's own trees already build with warnings as errors and -g3.
+# suite's own trees already build with warnings as errors and -g3. Through the test trees'
+# compiler cache, where it is installed: an object from it is the one the compiler makes of
+# the same file with the same flags, and a file the tarball lacks still fails the build.
 check "configures outside git" cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=None \
-  -DCMAKE_CXX_FLAGS=-O2
+  -DCMAKE_CXX_FLAGS=-O2 -DHOLVANE_COMPILER_CACHE=ON
 check "builds outside git" cmake --build "$tree/build" -j"$(nproc)"
 # The long runs (valgrind, the minute of input, the twenty runs of each way out, the shuffled
 # repeats of cases that each run here once) are built here and read only files the commit
