@@ -87,8 +87,11 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     run.stdoutPath = tempPath("stdout");
     run.stderrPath = tempPath("stderr");
     std::vector<std::string> command = wrapper;
-    // A wrapped run (under valgrind) keeps the harness's priority: its timeouts are its own.
-    if (command.empty()) command = niced();
+    // A wrapped run (under valgrind) keeps the harness's priority: its timeouts are its own. So
+    // does a Windows game: most of its run is Wine starting, about a processor-second and a half
+    // that the window's limit waits on, and beside a small machine's builds and valgrind runs
+    // a niced Wine got too little of the processors to start within it.
+    if (command.empty() && !windowsGame()) command = niced();
     std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
                                                                    : "DISPLAY=" + server.display};
     if (!server.authority.empty()) environment.push_back("XAUTHORITY=" + server.authority);

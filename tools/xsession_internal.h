@@ -14,7 +14,7 @@ namespace xsession {
 
 // Polling interval while waiting for a window or an exit, seconds.
 constexpr double kPollSeconds = 0.01;
-// The game draws as fast as it can, natively, under Wine or in a browser. While a case waits on
+// The game draws as fast as it can, natively or in a browser. While a case waits on
 // the harness, or beside the builds and other cases of a small machine, the frames it draws
 // meanwhile would take the processors that the rest waits for; at this niceness they take
 // what is spare.
