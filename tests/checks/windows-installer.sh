@@ -60,6 +60,19 @@ check "a Start-menu entry" test -n "$(cd "$WINEPREFIX/drive_c" && find . -path '
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Holvane'
 check "an entry in the user's installed programs" wine reg query "$key"
 
+# game_window: the game's window once it is shown, within the limit. Wine's own windows come
+# and go meanwhile, and xdotool gives up on the first that goes while it looks (BadWindow), so
+# it looks again.
+game_window() {
+  local deadline=$((SECONDS + window_seconds)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name '^Holvane$' 2>/dev/null | head -n 1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
 # played: the installed game, its lines, its window and its exit after Escape. Wine's server
 # kills a process whose Unix side has not ended a second after its Windows side did (status 137,
 # seen here with the whole suite loading the machine), so Mesa's software renderer gets two
@@ -67,8 +80,8 @@ check "an entry in the user's installed programs" wine reg query "$key"
 played() {
   LP_NUM_THREADS=2 MESA_SHADER_CACHE_DISABLE=true wine "$game" >"$work/out" 2>"$work/err" &
   local pid=$! window status=0
-  window=$(timeout "$window_seconds" xdotool search --sync --onlyvisible --name '^Holvane$' | head -n 1) ||
-    { echo "no window titled Holvane"; cat "$work/err"; return 1; }
+  # A game left running would hold the uninstaller's wait for the prefix's programs for ever.
+  window=$(game_window) || { kill -9 "$pid"; echo "no window titled Holvane"; cat "$work/err"; return 1; }
   xdotool windowfocus --sync "$window" key Escape
   timeout "$exit_seconds" tail --pid="$pid" -f /dev/null || { kill -9 "$pid"; echo "no exit"; return 1; }
   wait "$pid" || status=$?
