@@ -45,15 +45,12 @@ trap 'rm -rf "$logs"' EXIT
 harness=plain$suffix
 
 # build PRESET: configures and builds one tree, its output in the logs; a build that fails
-# shows it. The sanitizer and Windows trees build at a lower priority: three parts' tests wait
-# for the plain tree, and on a small machine it would otherwise finish last. The web tree builds
-# little (its Bullet comes from the cache) and its cases are the longest to follow a build, so
-# it keeps the normal priority too.
+# shows it. Every tree builds at the normal priority: with the libraries and the compiler cache
+# filled by an earlier run each takes a few processor-seconds, and a tree built at a lower one
+# beside the plain part's cases on two processors waited minutes for its turn, then ran its
+# tests last, alone.
 build() {
-  local priority=10
-  [ "$1" = "$harness" ] || [ "$1" = web ] && priority=0
-  { nice -n "$priority" cmake --preset "$1" &&
-    nice -n "$priority" cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
+  { cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"; } >"$logs/$1" 2>&1 ||
     { echo "== building $1 failed:"; cat "$logs/$1"; return 1; }
 }
 # tests PRESET [JOBS]: that preset's tests, JOBS at a time (a processor's worth by default).
