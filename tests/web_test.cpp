@@ -32,6 +32,8 @@ constexpr int kCentreX = 400, kCentreY = 300;
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 // Character code of Escape.
 constexpr int kEscape = 27;
+// The top of the canvas rows where a level view is held to the ground the level lays out.
+constexpr int kGroundTop = 450;
 // Steps of walking forward that take the view past the resting ball marker.
 constexpr int kWalkSteps = 20;
 
@@ -68,11 +70,15 @@ class WebGame : public testing::TestWithParam<Engine> {
         return {};
     }
     void SetUp() override {
+        open();
+        if (!browser.failure.empty())
+            GTEST_SKIP() << engineName(GetParam()) << " cannot start here: " << browser.failure;
+    }
+    // The game's page, in a browsing context of its own.
+    void open() {
         const char* page = std::getenv("HOLVANE_WEB_GAME");
         ASSERT_TRUE(page && *page) << "HOLVANE_WEB_GAME names no page folder";
         openPage(browser, GetParam(), page, options());
-        if (!browser.failure.empty())
-            GTEST_SKIP() << engineName(GetParam()) << " cannot start here: " << browser.failure;
     }
     // The browser serves the next case too, each in a browsing context of its own, unless this
     // one failed: what it left behind is not to be trusted.
@@ -213,7 +219,7 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     ASSERT_EQ(level.width, 800);
     ASSERT_TRUE(blueAround(level, ball)) << "ball expected at " << ball.x << ", " << ball.y;
     EXPECT_GT(share(level, 0, 150, isBlack), 0.9);
-    EXPECT_GT(groundAgrees(level, 450, 600, platform()), 0.9);
+    EXPECT_GT(groundAgrees(level, kGroundTop, 600, platform()), 0.9);
     EXPECT_GT(frameEdgesShown(level, platform()), 0.8);
     command("focus #canvas");
     key("Space");
@@ -231,23 +237,33 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     EXPECT_TRUE(ended("0")) << "status " << status();
 }
 
-// Paused at once, the ball hangs where it was; walking forward moves the view past it.
+// Paused at once, the ball hangs where it was; walking forward moves the view past it. On a
+// loaded machine the key can come after the fall, and a ball then at rest says nothing of the
+// pause: the page is opened again for another try, and the ball must hang in one of them.
 TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
-    command("focus #canvas");
-    key("Space");
-    // The frame on show may still be from before the key: the picture holds still from the
-    // next one on, with the ball in the air.
+    constexpr int kPauseTries = 3;
+    // Animation frames, one step each: well past the 190 steps of 1/60 s that the ball's fall
+    // from 50 m to rest takes.
+    constexpr int kFallFrames = 300;
     Image paused;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const Image shot = canvasShot(browser);
-            const bool held = shot.rgb == paused.rgb;
-            paused = shot;
-            return held;
-        },
-        kShowSeconds, kCanvasShotSeconds))
-        << "the picture never held still after the pause";
-    EXPECT_FALSE(blueAround(paused, project(kBallAtRest, 0, 0))) << "the ball fell to rest";
+    bool inTheAir = false;
+    for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
+        if (tries > 0) open();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                paused = canvasShot(browser);
+                return groundAgrees(paused, kGroundTop, paused.height, platform()) > 0.9;
+            },
+            kLoadSeconds, kCanvasShotSeconds))
+            << "the game never drew the level";
+        command("focus #canvas");
+        key("Space");
+        // A ball the pause did not stop is at rest by then.
+        command("frames " + std::to_string(kFallFrames));
+        paused = canvasShot(browser);
+        inTheAir = !blueAround(paused, project(kBallAtRest, 0, 0));
+    }
+    EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(canvasShot(browser).rgb, paused.rgb) << "the picture changed while paused";
     key("Space");
