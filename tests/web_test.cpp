@@ -34,6 +34,10 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 constexpr int kEscape = 27;
 // The top of the canvas rows where a level view is held to the ground the level lays out.
 constexpr int kGroundTop = 450;
+// Animation frames, one step each: well past the 190 steps of 1/60 s that the ball's fall from
+// 50 m to rest takes. Tries at pausing the ball in its fall, each on a page opened anew.
+constexpr int kFallFrames = 300;
+constexpr int kPauseTries = 3;
 // Steps of walking forward that take the view past the resting ball marker.
 constexpr int kWalkSteps = 20;
 
@@ -241,10 +245,6 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
 // loaded machine the key can come after the fall, and a ball then at rest says nothing of the
 // pause: the page is opened again for another try, and the ball must hang in one of them.
 TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
-    constexpr int kPauseTries = 3;
-    // Animation frames, one step each: well past the 190 steps of 1/60 s that the ball's fall
-    // from 50 m to rest takes.
-    constexpr int kFallFrames = 300;
     Image paused;
     bool inTheAir = false;
     for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
