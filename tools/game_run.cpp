@@ -86,16 +86,17 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     GameRun run;
     run.stdoutPath = tempPath("stdout");
     run.stderrPath = tempPath("stderr");
+    const bool underWine = windowsGame();
     std::vector<std::string> command = wrapper;
     // A wrapped run (under valgrind) keeps the harness's priority: its timeouts are its own. So
     // does a Windows game: most of its run is Wine starting, about a processor-second and a half
     // that the window's limit waits on, and beside a small machine's builds and valgrind runs
     // a niced Wine got too little of the processors to start within it.
-    if (command.empty() && !windowsGame()) command = niced();
+    if (command.empty() && !underWine) command = niced();
     std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
                                                                    : "DISPLAY=" + server.display};
     if (!server.authority.empty()) environment.push_back("XAUTHORITY=" + server.authority);
-    if (windowsGame()) {
+    if (underWine) {
         command.push_back("wine");
         run.winePrefix = privateWinePrefix();
         environment.push_back("WINEPREFIX=" + run.winePrefix);
