@@ -52,6 +52,14 @@ bool leaving = false;
 // Where the pointer was last seen on the canvas, in its pixels, and whether it was locked then.
 bool pointerLocked = false;
 double pointerX = 0, pointerY = 0;
+// The place mouse look was last given, once it has had one, in canvas pixels: a finger's
+// travel goes on from there.
+bool placeGiven = false;
+int givenX = 0, givenY = 0;
+// The finger that looks, by its touch identifier, and where it was last, in canvas pixels.
+constexpr long kNoFinger = -1;
+long lookingFinger = kNoFinger;
+int fingerX = 0, fingerY = 0;
 
 // The browser's animation frames pace the loop; a hidden tab gets none, so it waits. (The
 // bodies of EM_JS and EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
@@ -80,15 +88,31 @@ EM_JS(void, canvasBox, (double clientX, double clientY, double* box), {
 });
 // clang-format on
 
-// The canvas's pixel place of a point given in the page's CSS pixels: the two differ in
-// fullscreen.
+// Canvas pixels per CSS pixel, across and down: the page scales the canvas down to fit a small
+// screen, and fullscreen stretches it.
+void canvasScale(const double* box, double* across, double* down) {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    *across = box[2] > 0 ? width / box[2] : 1;
+    *down = box[3] > 0 ? height / box[3] : 1;
+}
+
+// The canvas's pixel place of a point given in the page's CSS pixels.
 void canvasPlace(double clientX, double clientY, int* x, int* y) {
     double box[4] = {0, 0, 0, 0};  // x, y, width, height
     canvasBox(clientX, clientY, box);
-    int width = 0, height = 0;
-    emscripten_get_canvas_element_size(kCanvas, &width, &height);
-    *x = static_cast<int>(box[2] > 0 ? box[0] * width / box[2] : box[0]);
-    *y = static_cast<int>(box[3] > 0 ? box[1] * height / box[3] : box[1]);
+    double across = 1, down = 1;
+    canvasScale(box, &across, &down);
+    *x = static_cast<int>(box[0] * across);
+    *y = static_cast<int>(box[1] * down);
+}
+
+// Mouse look's place, as the game's passive-motion callback takes it.
+void givePlace(int x, int y) {
+    placeGiven = true;
+    givenX = x;
+    givenY = y;
+    if (callbacks.passiveMotion) callbacks.passiveMotion(x, y);
 }
 
 bool lockedNow() {
@@ -130,6 +154,17 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return code != '\t';
 }
 
+// The pointer's place moved by a travel given in CSS pixels, counted in canvas pixels, so that
+// the same travel across a scaled canvas turns the view as much.
+void travel(double cssX, double cssY) {
+    double box[4] = {0, 0, 0, 0};
+    canvasBox(0, 0, box);
+    double across = 1, down = 1;
+    canvasScale(box, &across, &down);
+    pointerX = std::clamp(pointerX + cssX * across, -kLockedPlaceLimit, kLockedPlaceLimit);
+    pointerY = std::clamp(pointerY + cssY * down, -kLockedPlaceLimit, kLockedPlaceLimit);
+}
+
 // Where the pointer is on the canvas; while it is locked, where it was when locked moved by
 // every movement since. The first move of a lock only tells where that is: browsers may give it
 // a movement from before the lock. The lock is asked of the page at each move, since its change
@@ -143,10 +178,7 @@ void pointerPlace(const EmscriptenMouseEvent& event, int* x, int* y) {
         pointerY = *y;
         return;
     }
-    if (wasLocked) {
-        pointerX = std::clamp(pointerX + event.movementX, -kLockedPlaceLimit, kLockedPlaceLimit);
-        pointerY = std::clamp(pointerY + event.movementY, -kLockedPlaceLimit, kLockedPlaceLimit);
-    }
+    if (wasLocked) travel(event.movementX, event.movementY);
     *x = static_cast<int>(pointerX);
     *y = static_cast<int>(pointerY);
 }
@@ -154,7 +186,7 @@ void pointerPlace(const EmscriptenMouseEvent& event, int* x, int* y) {
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
     int x = 0, y = 0;
     pointerPlace(*event, &x, &y);
-    if (event->buttons == 0 && callbacks.passiveMotion) callbacks.passiveMotion(x, y);
+    if (event->buttons == 0) givePlace(x, y);
     if (event->buttons != 0 && callbacks.motion) callbacks.motion(x, y);
     return EM_TRUE;
 }
@@ -165,6 +197,47 @@ EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
     const int state = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kButtonDown : kButtonUp;
     if (callbacks.mouse) callbacks.mouse(event->button, state, x, y);
     return EM_FALSE;
+}
+
+// A finger on the canvas looks as a locked pointer does: the first one down looks until it is
+// lifted, and its travel moves mouse look's place on from where it was last given, so that a
+// finger put down anywhere makes no jump and a tap turns nothing. A game that has had no place
+// yet is given the finger's, which it only remembers. Each handler keeps the browser from
+// scrolling or zooming the page, and from making mouse events of the touch.
+EM_BOOL onTouchStart(int, const EmscriptenTouchEvent* event, void*) {
+    for (int i = 0; i < event->numTouches && lookingFinger == kNoFinger; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (!touch.isChanged) continue;
+        lookingFinger = touch.identifier;
+        canvasPlace(touch.clientX, touch.clientY, &fingerX, &fingerY);
+        if (!placeGiven) givePlace(fingerX, fingerY);
+        pointerX = givenX;
+        pointerY = givenY;
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL onTouchMove(int, const EmscriptenTouchEvent* event, void*) {
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (!touch.isChanged || touch.identifier != lookingFinger) continue;
+        int x = 0, y = 0;
+        canvasPlace(touch.clientX, touch.clientY, &x, &y);
+        pointerX = std::clamp(pointerX + (x - fingerX), -kLockedPlaceLimit, kLockedPlaceLimit);
+        pointerY = std::clamp(pointerY + (y - fingerY), -kLockedPlaceLimit, kLockedPlaceLimit);
+        fingerX = x;
+        fingerY = y;
+        givePlace(static_cast<int>(pointerX), static_cast<int>(pointerY));
+    }
+    return EM_TRUE;
+}
+
+// A lifted or cancelled finger looks no more.
+EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* event, void*) {
+    for (int i = 0; i < event->numTouches; ++i)
+        if (event->touches[i].isChanged && event->touches[i].identifier == lookingFinger)
+            lookingFinger = kNoFinger;
+    return EM_TRUE;
 }
 
 // In fullscreen the canvas's pixels are as many as the screen shows of it (the page's style
@@ -185,6 +258,10 @@ void listen() {
     // A button let go anywhere on the page ends the drag.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
                                     onMouseButton);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouchStart);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouchMove);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouchEnd);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouchEnd);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
                                              onFullscreenChange);
 }
