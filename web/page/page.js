@@ -1,5 +1,6 @@
-// page.js -- the page around the game: its console panel, how it ends, fullscreen and the
-// pointer's capture; the game itself is holvane.js and holvane.wasm
+// page.js -- the page around the game: its console panel, how it ends, fullscreen, the
+// pointer's capture, the touch controls and the offline worker; the game itself is holvane.js
+// and holvane.wasm
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 'use strict';
@@ -8,6 +9,7 @@ const canvas = document.getElementById('canvas');
 const panel = document.getElementById('console');
 const message = document.getElementById('message');
 const restart = document.getElementById('restart');
+const view = document.getElementById('game');
 
 // What the page says once the game has ended, by its exit status.
 const kEndings = {
@@ -30,6 +32,7 @@ function ended(status) {
   say(kEndings[status] || `The game has ended with status ${status}.`);
   restart.hidden = false;
   if (document.pointerLockElement) document.exitPointerLock();
+  for (const pointer of [...held.keys()]) letGo({pointerId: pointer});
 }
 
 window.Module = {
@@ -71,14 +74,85 @@ canvas.addEventListener('click', event => {
     canvas.requestPointerLock();
   }
 });
+// Fullscreen shows the game with its touch controls over the whole screen, held sideways where
+// the browser lets the page turn it (a phone's; a desktop's refuses, and nothing turns).
 document.getElementById('fullscreen').addEventListener('click', () => {
-  canvas.requestFullscreen();
+  view.requestFullscreen()
+    .then(() => screen.orientation?.lock?.('landscape'))
+    .catch(() => {});
   canvas.focus();
 });
 // The right button is the game's too: no menu over the canvas.
 canvas.addEventListener('contextmenu', event => event.preventDefault());
 // The game's runtime has ended; a new one is a new load of the page.
 restart.addEventListener('click', () => location.reload());
+
+// Milliseconds between the key events of a held control: a desktop's key repeat, thirty a
+// second (GNOME's and Windows' own rate), so that a held arrow walks, turns and looks as fast as
+// a held key does. There is no first delay: a keyboard's tells a typed letter from a held one,
+// and a control is only ever held to act.
+const kRepeatMs = 1000 / 30;
+
+// The key as the keyboard gives it: the game reads its key presses from the canvas.
+function giveKey(key) {
+  for (const type of ['keydown', 'keyup']) {
+    canvas.dispatchEvent(new KeyboardEvent(type, {key, bubbles: true, cancelable: true}));
+  }
+}
+
+// Quit is Escape, which a locked pointer keeps for the browser: the lock goes first.
+function giveControlKey(key) {
+  if (!running) return;
+  if (key === 'Escape' && document.pointerLockElement) {
+    document.addEventListener('pointerlockchange', () => giveKey(key), {once: true});
+    document.exitPointerLock();
+    return;
+  }
+  giveKey(key);
+}
+
+// Each touch (or pointer) holding a control, by its pointer id: the repeat that it keeps up.
+const held = new Map();
+function letGo(event) {
+  const repeat = held.get(event.pointerId);
+  if (!repeat) return;
+  clearInterval(repeat.timer);
+  held.delete(event.pointerId);
+  if (![...held.values()].some(other => other.button === repeat.button)) {
+    repeat.button.classList.remove('held');
+  }
+}
+for (const button of document.querySelectorAll('#touch button')) {
+  const key = button.dataset.key;
+  const once = button.hasAttribute('data-once');
+  // A control gives its key at once, and a walk, turn or look again while it is held; Pause
+  // and Quit act once a press, since a repeated pause would only toggle back and forth.
+  button.addEventListener('pointerdown', event => {
+    event.preventDefault();
+    letGo(event);
+    button.setPointerCapture?.(event.pointerId);
+    giveControlKey(key);
+    if (once) return;
+    button.classList.add('held');
+    held.set(event.pointerId, {button, timer: setInterval(() => giveControlKey(key), kRepeatMs)});
+  });
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+    button.addEventListener(type, letGo);
+  }
+  // A press from the keyboard or a screen reader is a click with no pointer: one key.
+  button.addEventListener('click', event => {
+    if (event.detail === 0) giveControlKey(key);
+  });
+  button.addEventListener('contextmenu', event => event.preventDefault());
+}
+// A finger on the game gives it the keyboard too, where a tablet has one.
+canvas.addEventListener('touchstart', () => canvas.focus(), {passive: true});
+
+// The offline worker keeps the page's files once loaded; a page opened from a host that
+// allows none (plain HTTP elsewhere than this machine) plays without it.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('worker.js').catch(() => {});
+}
 
 const game = document.createElement('script');
 game.src = 'holvane.js';
