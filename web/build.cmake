@@ -29,23 +29,30 @@ set(HOLVANE_WEB_LINK_OPTIONS
   -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sEXIT_RUNTIME=1
   -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web)
 
-# The page's folder: the page, its script and styles, the game, the icon and every licence of
-# what the game is made of. The zip of a release is this folder (web/package.sh).
+# The page's folder: the page, its script and styles, the web app's manifest and icons, the
+# game, the offline worker that keeps all of these, and every licence of what the game is made
+# of. The zip of a release is this folder (web/package.sh).
 set(HOLVANE_WEB_PAGE ${PROJECT_BINARY_DIR}/page)
-set(holvane_page_files index.html page.js holvane.css)
+set(holvane_page_files index.html page.js holvane.css holvane.webmanifest)
+set(holvane_icons holvane.svg holvane-192.png holvane-512.png)
+set(holvane_kept_files ${holvane_page_files} ${holvane_icons} holvane.js holvane.wasm)
 list(TRANSFORM holvane_page_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/page/)
+list(TRANSFORM holvane_icons PREPEND ${PROJECT_SOURCE_DIR}/app/icons/)
 set(HOLVANE_EMSCRIPTEN_LICENCE /usr/share/doc/emscripten/copyright
     CACHE FILEPATH "The licence notice of Emscripten's runtime and C and C++ libraries")
 target_link_options(holvane_flags INTERFACE ${HOLVANE_WEB_LINK_OPTIONS})
 add_custom_command(OUTPUT ${HOLVANE_WEB_PAGE}/licences/emscripten.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HOLVANE_WEB_PAGE}/licences
-  COMMAND ${CMAKE_COMMAND} -E copy ${holvane_page_files} ${PROJECT_SOURCE_DIR}/app/icons/holvane.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${holvane_page_files} ${holvane_icons}
           $<TARGET_FILE:holvane> $<TARGET_FILE_DIR:holvane>/holvane.wasm ${HOLVANE_WEB_PAGE}
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${HOLVANE_WEB_PAGE} -DVERSION=${PROJECT_VERSION}
+          -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/page/worker.js "-DFILES=${holvane_kept_files}"
+          -P ${CMAKE_CURRENT_LIST_DIR}/worker.cmake
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${HOLVANE_WEB_PAGE}/licences/holvane.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${holvane_bullet_source}/LICENSE.txt ${HOLVANE_WEB_PAGE}/licences/bullet.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${HOLVANE_EMSCRIPTEN_LICENCE} ${HOLVANE_WEB_PAGE}/licences/emscripten.txt
-  DEPENDS holvane ${holvane_page_files} ${PROJECT_SOURCE_DIR}/app/icons/holvane.svg
-          ${PROJECT_SOURCE_DIR}/LICENSE
+  DEPENDS holvane ${holvane_page_files} ${holvane_icons} ${CMAKE_CURRENT_LIST_DIR}/page/worker.js
+          ${CMAKE_CURRENT_LIST_DIR}/worker.cmake ${PROJECT_SOURCE_DIR}/LICENSE
   VERBATIM)
 add_custom_target(web-page ALL DEPENDS ${HOLVANE_WEB_PAGE}/licences/emscripten.txt)
 
