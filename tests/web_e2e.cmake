@@ -4,7 +4,7 @@
 # SPDX-License-Identifier: MIT
 # Each engine's cases run in one process, one after another, in one browser (a browsing
 # context of its own each): a browser's start costs more than most cases. The process reports
-# every case's result, and 77 when any was skipped.
+# every case's result, and 77 when every one was skipped (an engine that cannot start).
 add_executable(web_test web_test.cpp)
 target_link_libraries(web_test PRIVATE holvane_test_support holvane_test_flags GTest::gtest)
 holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +70,26 @@ double frameEdgesShown(const Image& image, const GamePlatform& platform) {
             }
     return inView ? static_cast<double>(shown) / inView : 0;
 }
+
+// A page's viewport, in CSS pixels.
+struct PageSize {
+    int width, height;
+};
+// Phones and tablets upright and sideways, and a small laptop's screen.
+constexpr PageSize kPageSizes[] = {{360, 640}, {640, 360}, {390, 844}, {768, 1024}, {1280, 800}};
+// A phone upright whose page shows the canvas at half its pixels, 400 x 300 CSS px, with two
+// device pixels to one: the canvas's picture is its own 800 x 600 pixels, and a finger's travel
+// turns the view by twice its CSS pixels.
+constexpr PageSize kHalfScalePage = {432, 900};
+constexpr int kHalfScale = 2;
+// CSS pixels: the travel of a look on that screen, and the degrees of yaw it gives.
+constexpr int kLookTravel = 15;
+constexpr int kLookDegrees = kLookTravel * kHalfScale;
+// The smallest control a thumb can press, CSS px.
+constexpr double kThumb = 48;
+// Seconds a turn or look control is held: a few of its key events, which keep the ball marker
+// in view.
+constexpr double kHoldSeconds = 0.3;
 
 class WebGame : public testing::TestWithParam<Engine> {
    protected:
@@ -157,6 +180,31 @@ class WebGame : public testing::TestWithParam<Engine> {
     }
     std::string lockHolder() {
         return eval("String(document.pointerLockElement?.id)");
+    }
+    // The page's viewport, in CSS pixels and device pixels to one.
+    void viewport(const PageSize& screen, int scale = 1) {
+        command("viewport " + std::to_string(screen.width) + " " + std::to_string(screen.height) +
+                " " + std::to_string(scale));
+    }
+    // A finger, by its name: put down, moved and lifted X, Y CSS pixels from the canvas's corner,
+    // or put down on the middle of an element.
+    void touch(const std::string& finger, const char* action, double x = 0, double y = 0) {
+        std::ostringstream line;
+        line << "touch " << finger << " " << action << " " << x << " " << y;
+        command(line.str());
+    }
+    void press(const std::string& finger, const std::string& selector) {
+        command("touch " + finger + " press " + selector);
+    }
+    void lift(const std::string& finger) {
+        command("touch " + finger + " end");
+    }
+    // The numbers a page expression gives, space-separated.
+    std::vector<double> numbers(const std::string& expression) {
+        std::istringstream words(eval(expression));
+        std::vector<double> values;
+        for (double value = 0; words >> value;) values.push_back(value);
+        return values;
     }
 
    public:
@@ -430,6 +478,305 @@ TEST_P(WebGame, SurvivesHostileInput) {
     EXPECT_EQ(text("#console"), kConsole);
 }
 
+// ---- Every screen: the canvas whole at 4:3, no sideways scrolling.
+
+// The page's layout at the screen it has now: the viewport, how wide its content is, the
+// canvas's box and its own pixels, all CSS px but the last two.
+struct Layout {
+    double width, height, contentWidth, left, top, shownWidth, shownHeight, pixelsWide, pixelsHigh;
+};
+constexpr const char* kLayout =
+    "(c => { const r = c.getBoundingClientRect(); return [innerWidth, innerHeight, "
+    "document.documentElement.scrollWidth, r.left, r.top, r.width, r.height, c.width, c.height]"
+    ".join(' '); })(document.getElementById('canvas'))";
+
+void expectFits(const Layout& page, const PageSize& screen) {
+    const std::string at = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+    EXPECT_LE(page.contentWidth, page.width) << "scrolls sideways at " << at;
+    EXPECT_GE(page.left, 0) << at;
+    EXPECT_GE(page.top, 0) << at;
+    EXPECT_LE(page.left + page.shownWidth, page.width + 0.5) << "canvas cut off at " << at;
+    EXPECT_LE(page.top + page.shownHeight, page.height + 0.5) << "canvas cut off at " << at;
+    EXPECT_NEAR(page.shownWidth * 3, page.shownHeight * 4, 2.0) << "not 4:3 at " << at;
+    EXPECT_EQ(page.pixelsWide, 800) << at;
+    EXPECT_EQ(page.pixelsHigh, 600) << at;
+}
+
+Layout layoutOf(const std::vector<double>& values) {
+    Layout page{};
+    if (values.size() == 9)
+        page = {values[0], values[1], values[2], values[3], values[4],
+                values[5], values[6], values[7], values[8]};
+    return page;
+}
+
+TEST_P(WebGame, FitsEveryScreenWithAMouseAndShowsNoTouchControls) {
+    for (const PageSize& screen : kPageSizes) {
+        viewport(screen);
+        expectFits(layoutOf(numbers(kLayout)), screen);
+        EXPECT_EQ(eval("document.getElementById('touch').getClientRects().length"), "0")
+            << "touch controls shown with a mouse at " << screen.width << " x " << screen.height;
+    }
+    viewport({kScreenWidth, kScreenHeight});
+    const Layout desktop = layoutOf(numbers(kLayout));
+    EXPECT_EQ(desktop.shownWidth, 800);
+    EXPECT_EQ(desktop.shownHeight, 600);
+    EXPECT_NE(text("#capture").find("capture the mouse"), std::string::npos);
+}
+
+// ---- Touch: a phone's page, played with fingers alone.
+
+class WebGameByTouch : public WebGame {
+   protected:
+    BrowserOptions options() const override {
+        BrowserOptions touch;
+        touch.touch = true;
+        return touch;
+    }
+    // The page on an upright phone that shows the canvas at half scale, the ball at rest.
+    void onHalfScalePhone() {
+        viewport(kHalfScalePage, kHalfScale);
+        ballAtRest();
+    }
+    // A control held for a while by one finger and let go: the ball marker then stands at the
+    // yaw and pitch of some whole number of the key's steps, which is returned; 0 when it has
+    // not left where it stood.
+    int heldSteps(const char* control, int yawSign, int pitchSign, double yaw, double pitch) {
+        press("held", control);
+        sleepSeconds(kHoldSeconds);
+        lift("held");
+        command("frames 2");
+        const Image shot = canvasShot(browser);
+        if (blueAround(shot, project(kBallAtRest, yaw, pitch))) return 0;
+        for (int steps = 1; steps <= 90; ++steps)
+            if (blueAround(shot,
+                           project(kBallAtRest, yaw + yawSign * steps, pitch + pitchSign * steps)))
+                return steps;
+        return 0;
+    }
+};
+HOLVANE_ENGINES(WebGameByTouch);
+
+// The actions the console's key list names, each a control on the page.
+std::vector<std::string> consoleActions() {
+    std::istringstream lines(readFile(sourceFile("tests/data/console.txt")));
+    std::vector<std::string> actions;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos) actions.push_back(line.substr(0, colon));
+    }
+    return actions;
+}
+
+// Every control, each ended by ";": its accessible name, and its box in CSS px.
+constexpr const char* kControls =
+    "[...document.querySelectorAll('#touch button')].map(b => { const r = "
+    "b.getBoundingClientRect(); return [b.getAttribute('aria-label') || b.textContent.trim(), "
+    "r.left, r.top, r.width, r.height].join('|') + ';'; }).join('')";
+
+TEST_P(WebGameByTouch, FitsEveryScreenWithThumbSizedControlsClearOfTheMiddle) {
+    const std::vector<std::string> actions = consoleActions();
+    ASSERT_EQ(actions.size(), 10u) << "the console names ten actions";
+    for (const PageSize& screen : kPageSizes) {
+        viewport(screen);
+        const Layout page = layoutOf(numbers(kLayout));
+        expectFits(page, screen);
+        const std::string at = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+        // The middle third of the view, across and down.
+        const double middleLeft = page.left + page.shownWidth / 3;
+        const double middleRight = page.left + page.shownWidth * 2 / 3;
+        const double middleTop = page.top + page.shownHeight / 3;
+        const double middleBottom = page.top + page.shownHeight * 2 / 3;
+        std::istringstream rows(eval(kControls));
+        std::vector<std::string> names;
+        for (std::string line; std::getline(rows, line, ';');) {
+            std::istringstream fields(line);
+            std::string name, value;
+            std::getline(fields, name, '|');
+            std::vector<double> box;
+            while (std::getline(fields, value, '|')) box.push_back(std::stod(value));
+            ASSERT_EQ(box.size(), 4u) << line;
+            names.push_back(name);
+            const double left = box[0], top = box[1], right = box[0] + box[2],
+                         bottom = box[1] + box[3];
+            EXPECT_GE(box[2], kThumb) << name << " at " << at;
+            EXPECT_GE(box[3], kThumb) << name << " at " << at;
+            EXPECT_TRUE(left >= 0 && top >= 0 && right <= page.width && bottom <= page.height)
+                << name << " is off the screen at " << at;
+            EXPECT_FALSE(left < middleRight && right > middleLeft && top < middleBottom &&
+                         bottom > middleTop)
+                << name << " covers the middle of the view at " << at;
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = actions;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << at;
+    }
+    EXPECT_NE(text("#by-touch").find("Drag a finger"), std::string::npos);
+    EXPECT_EQ(eval("document.getElementById('capture').getClientRects().length"), "0")
+        << "a phone is told of capturing a mouse";
+}
+
+// One finger turns the view as the pointer does over the canvas shown at half scale, unlocked
+// and locked: by the travel in the canvas's own pixels. A finger put down anew, anywhere, only
+// tells where it is.
+TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoes) {
+    onHalfScalePhone();
+    command("focus #canvas");
+    key("Space");
+    const int centreX = kCentreX / kHalfScale, centreY = kCentreY / kHalfScale;
+    move(centreX, centreY);
+    move(centreX - kLookTravel, centreY);
+    const Pixel turned = project(kBallAtRest, -kLookDegrees, 0);
+    const Image byPointer = ballAt(turned, kShowSeconds);
+    ASSERT_TRUE(blueAround(byPointer, turned))
+        << "ball expected at " << turned.x << ", " << turned.y;
+    move(centreX, centreY);
+    const Pixel level = project(kBallAtRest, 0, 0);
+    ASSERT_TRUE(blueAround(ballAt(level, kShowSeconds), level));
+
+    // Far from where the pointer was: the touch only tells where it is.
+    touch("look", "start", 60, 250);
+    touch("look", "move", 60 - kLookTravel, 250);
+    lift("look");
+    const Image byFinger = ballAt(turned, kShowSeconds);
+    EXPECT_EQ(byFinger.rgb, byPointer.rgb) << "a finger's travel turned the view otherwise";
+    touch("again", "start", 380, 20);
+    command("frames 3");
+    EXPECT_EQ(canvasShot(browser).rgb, byPointer.rgb) << "a new finger made the view jump";
+    touch("again", "move", 380 + kLookTravel, 20);
+    lift("again");
+    EXPECT_TRUE(blueAround(ballAt(level, kShowSeconds), level)) << "the second finger turned no "
+                                                                   "view back";
+
+    // Locked: as in the locked pointer's case, Firefox counts from its window's centre.
+    ASSERT_NO_FATAL_FAILURE(lock());
+    int fromX = centreX + 5, fromY = centreY;
+    if (platform().lockedMovesFromCentre)
+        std::sscanf(eval("(r => [innerWidth / 2 - r.left, innerHeight / 2 - r.top].join(' '))"
+                         "(document.getElementById('canvas').getBoundingClientRect())")
+                        .c_str(),
+                    "%d %d", &fromX, &fromY);
+    else
+        move(fromX, fromY);
+    move(fromX - kLookTravel, fromY);
+    EXPECT_EQ(ballAt(turned, kShowSeconds).rgb, byPointer.rgb)
+        << "a locked pointer's travel over the scaled canvas turned the view otherwise";
+}
+
+// Pause stops the ball in its fall as Space does (on a loaded machine the fall can end first:
+// the page is opened again), and turn and look act as their keys, a whole step a key event.
+TEST_P(WebGameByTouch, PauseTurnAndLookActAsTheirKeys) {
+    Image paused;
+    bool inTheAir = false;
+    for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
+        if (tries > 0) open();
+        viewport(kHalfScalePage, kHalfScale);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                paused = canvasShot(browser);
+                return groundAgrees(paused, kGroundTop, paused.height, platform()) > 0.9;
+            },
+            kLoadSeconds, kCanvasShotSeconds))
+            << "the game never drew the level";
+        press("thumb", "#pause");
+        lift("thumb");
+        command("frames " + std::to_string(kFallFrames));
+        paused = canvasShot(browser);
+        inTheAir = !blueAround(paused, project(kBallAtRest, 0, 0));
+    }
+    EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
+    press("thumb", "#pause");
+    lift("thumb");
+    ballAtRest();
+
+    const int left = heldSteps("#look .left", -1, 0, 0, 0);
+    EXPECT_GT(left, 0) << "Turn Left turned no whole steps left";
+    const int right = heldSteps("#look .right", 1, 0, -left, 0);
+    EXPECT_GT(right, 0) << "Turn Right turned no whole steps right";
+    const int down = heldSteps("#look .down", 0, 1, right - left, 0);
+    EXPECT_GT(down, 0) << "Look Down tilted no whole steps down";
+    EXPECT_GT(heldSteps("#look .up", 0, -1, right - left, down), 0)
+        << "Look Up tilted no whole steps up";
+}
+
+// One thumb holds Forward while the game is paused, so that nothing moves yet, and a finger
+// looks meanwhile; another resumes the game, and the held thumb walks on, as a held key
+// repeats, until it lets go: the view then holds still.
+TEST_P(WebGameByTouch, AHeldArrowWalksWhileAFingerLooksUntilLetGo) {
+    onHalfScalePhone();
+    press("pause", "#pause");
+    lift("pause");
+    press("thumb", "#walk .up");
+    touch("look", "start", 100, 100);
+    touch("look", "move", 100 - kLookTravel, 100);
+    const Pixel turned = project(kBallAtRest, -kLookDegrees, 0);
+    EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
+        << "the finger did not look while the thumb held Forward";
+    press("resume", "#pause");
+    lift("resume");
+    lift("look");
+    const bool walked = waitUntil([&] { return !blueAround(canvasShot(browser), turned); },
+                                  kShowSeconds, kCanvasShotSeconds);
+    lift("thumb");
+    EXPECT_TRUE(walked) << "holding Forward did not walk past the ball marker";
+    command("frames 3");
+    const Image stopped = canvasShot(browser);
+    sleepSeconds(kQuietSeconds);
+    EXPECT_EQ(canvasShot(browser).rgb, stopped.rgb) << "the walk went on after letting go";
+}
+
+// Ten fingers at once, a cancelled touch, a drag off the canvas, a thumb sliding off its
+// control; then the view still shows the scene (a NaN would leave nothing drawn), Quit ends the
+// game as Escape does, and touches after that change nothing.
+TEST_P(WebGameByTouch, SurvivesHostileTouchAndQuits) {
+    onHalfScalePhone();
+    for (int finger = 0; finger < 10; ++finger)
+        touch("f" + std::to_string(finger), "start", 20 + 36 * finger, 30 + 24 * finger);
+    for (int finger = 0; finger < 10; ++finger)
+        touch("f" + std::to_string(finger), "move", 390 - 36 * finger, 270 - 24 * finger);
+    if (platform().cancelsTouches) {
+        command("cancel");
+    } else {
+        for (int finger = 0; finger < 10; ++finger) lift("f" + std::to_string(finger));
+    }
+    touch("off", "start", 200, 150);
+    // Out past each edge but the right one, within the page: Firefox's driver moves no finger
+    // off the viewport.
+    for (const auto& at : {std::pair{-15, 150}, {200, 700}, {200, -50}, {200, 150}})
+        touch("off", "move", at.first, at.second);
+    lift("off");
+    press("slide", "#walk .up");
+    touch("slide", "move", 200, 150);
+    lift("slide");
+    ASSERT_EQ(status(), "") << "the game ended on hostile touch";
+    command("focus #canvas");
+    key("v", 181);
+    key("f", 90);
+    bool drawn = false;
+    for (int step = 0; step < 12 && !drawn; ++step) {
+        key(",", 30);
+        drawn = waitUntil([&] { return share(canvasShot(browser), 0, 600, isBlack) < 0.99; },
+                          kQuietSeconds, kCanvasShotSeconds);
+    }
+    EXPECT_TRUE(drawn) << "no view of a whole turn shows anything";
+    press("quit", "#quit");
+    lift("quit");
+    ASSERT_TRUE(ended("0")) << "status " << status();
+    EXPECT_NE(text("#message").find("ended"), std::string::npos) << text("#message");
+    EXPECT_EQ(eval("document.getElementById('restart').hidden"), "false");
+    for (const char* control : {"#walk .up", "#look .left", "#pause", "#quit"}) {
+        press("late", control);
+        lift("late");
+    }
+    touch("late", "start", 100, 100);
+    touch("late", "move", 150, 120);
+    lift("late");
+    sleepSeconds(kQuietSeconds);
+    EXPECT_EQ(status(), "0");
+    EXPECT_EQ(text("#console"), kConsole);
+}
+
 // ---- Without WebGL, the web's form of no display: a clear message and status 1.
 
 class WebGameWithoutWebGL : public WebGame {
@@ -478,10 +825,111 @@ TEST_P(WebGameOffline, AsksNothingOfAnotherOriginAndRuns) {
     EXPECT_TRUE(ended("0")) << "status " << status();
 }
 
-// A run whose cases were skipped, and none failed, reports 77: CTest's skip, never a pass.
+// ---- Installed: the page as an app, and offline once it has been visited.
+
+class WebGameInstalled : public WebGame {
+   protected:
+    // The game's lines in the panel, and its first picture of the level.
+    void started() {
+        ASSERT_TRUE(
+            waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
+            << "the panel shows:\n"
+            << text("#console");
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const Image shot = canvasShot(browser);
+                return groundAgrees(shot, kGroundTop, shot.height, platform()) > 0.9;
+            },
+            kLoadSeconds, kCanvasShotSeconds))
+            << "the game never drew the level";
+    }
+    // The release that each of the page's own text files came from, as a release made by
+    // releaseOf marks it: "none" for the page as built.
+    std::string releases() {
+        return eval(
+            "[document.documentElement.dataset.release, document.documentElement.dataset."
+            "pageRelease, getComputedStyle(document.documentElement).getPropertyValue('--release')"
+            ".trim(), window.gameRelease].map(v => v || 'none').join(' ')");
+    }
+};
+HOLVANE_ENGINES(WebGameInstalled);
+
+void appendTo(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::app) << text;
+}
+
+void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::string content = readFile(file.string());
+    const size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+    std::ofstream(file, std::ios::trunc) << content.replace(at, from.size(), to);
+}
+
+// Another release of the page, made from the built one in a folder of its own: each of its text
+// files marked with the release's name, its worker's cache named for it, and, when cut short as
+// an upload that failed leaves a host, without the game's WebAssembly.
+std::filesystem::path releaseOf(const std::string& page, const std::string& name, bool cutShort) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tempPath(("release-" + name).c_str());
+    fs::remove(folder);
+    fs::copy(page, folder, fs::copy_options::recursive);
+    appendTo(folder / "page.js",
+             "document.documentElement.dataset.pageRelease = '" + name + "';\n");
+    appendTo(folder / "holvane.js", "window.gameRelease = '" + name + "';\n");
+    appendTo(folder / "holvane.css", ":root { --release: " + name + "; }\n");
+    replaceIn(folder / "index.html", "<html lang=\"en\">",
+              "<html lang=\"en\" data-release=\"" + name + "\">");
+    replaceIn(folder / "worker.js", "const kCache = 'holvane-",
+              "const kCache = 'holvane-" + name + "-");
+    if (cutShort) fs::remove(folder / "holvane.wasm");
+    return folder;
+}
+
+// The first visit keeps the page; with its server gone it starts again from what was kept. A
+// new release served in its place comes whole at the next load, and one that cannot be kept
+// whole leaves the last one playing.
+TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
+    ASSERT_NO_FATAL_FAILURE(started());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return eval("navigator.serviceWorker.getRegistration().then(r => r?.active?.state)") ==
+                   "activated";
+        },
+        kLoadSeconds, kShotSeconds))
+        << "no worker keeps the page";
+    command("serve stop");
+    command("reload");
+    ASSERT_NO_FATAL_FAILURE(started()) << "offline";
+    EXPECT_EQ(releases(), "none none none none");
+
+    const std::string page = std::getenv("HOLVANE_WEB_GAME");
+    const std::filesystem::path second = releaseOf(page, "second", false);
+    const std::filesystem::path cut = releaseOf(page, "cut", true);
+    command("serve " + second.string());
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "the second release";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve " + cut.string());
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "after a release cut short";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve " + page);
+    std::filesystem::remove_all(second);
+    std::filesystem::remove_all(cut);
+}
+
+TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {
+    if (platform().noInstallReport) GTEST_SKIP() << platform().noInstallReport;
+    ASSERT_NO_FATAL_FAILURE(started());
+    EXPECT_EQ(browserCommand(browser, "installable"), "") << "installability errors";
+}
+
+// A run whose cases were all skipped (an engine that cannot start here) reports 77: CTest's
+// skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new BrowserEnds);
     if (RUN_ALL_TESTS() != 0) return 1;
-    return testing::UnitTest::GetInstance()->skipped_test_count() > 0 ? 77 : 0;
+    const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+    return run.successful_test_count() == 0 && run.skipped_test_count() > 0 ? 77 : 0;
 }

@@ -216,6 +216,8 @@ struct BrowserOptions {
     bool webgl = true;
     // Every request to another origin than the page's own fails, as with no network.
     bool blockForeign = false;
+    // A phone's touch screen in place of a mouse (driver.mjs says how each engine gets one).
+    bool touch = false;
 };
 struct BrowserRun {
     pid_t driver = -1;

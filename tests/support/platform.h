@@ -57,6 +57,12 @@ struct GamePlatform {
     // (Chromium), or from the centre of the browser's window, where Firefox holds a locked
     // pointer and puts it back after each move, with a move of its own.
     bool lockedMovesFromCentre;
+    // On the web, whether the browser's driver can cancel the fingers on the page, as a system
+    // gesture does: Chromium's protocol can, WebDriver BiDi (Firefox) has no such action.
+    bool cancelsTouches = false;
+    // Why the browser cannot say whether the page installs as an app, or null where it can
+    // (Chromium's installability errors).
+    const char* noInstallReport = nullptr;
 };
 
 // The native C library's generator itself: seed 1 is the state of one never seeded.
@@ -134,7 +140,9 @@ inline const GamePlatform& gamePlatform() {
 
 // The web game in each browser engine. Its console lines reach the page one message each,
 // ended here by "\n"; there is no X window, so no frame, class or display warning; the driver
-// types keys on a US layout, as Windows does, 0 to 127.
+// types keys on a US layout, as Windows does, 0 to 127. Touch plays as a locked pointer and
+// held keys: a finger's travel looks, and a held control repeats its key at the page's own rate
+// (Pause and Quit give theirs once a press).
 inline const GamePlatform& webPlatform(xsession::Engine engine) {
     static const GamePlatform chromium{
         "Chromium",
@@ -153,11 +161,15 @@ inline const GamePlatform& webPlatform(xsession::Engine engine) {
         false,
         false,
         false,
-        false};
+        false,
+        true};
     static const GamePlatform firefox = [] {
         GamePlatform engine = chromium;
         engine.name = "Firefox";
         engine.lockedMovesFromCentre = true;
+        engine.cancelsTouches = false;
+        engine.noInstallReport =
+            "Firefox installs no web apps and reports nothing of a page's installability";
         return engine;
     }();
     return engine == xsession::Engine::Chromium ? chromium : firefox;

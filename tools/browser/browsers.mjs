@@ -16,12 +16,16 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
   '.txt': 'text/plain; charset=utf-8',
 };
 // Pixels: room for the whole page, and a screen that fullscreen can grow the canvas to.
 export const kWindow = {width: 1280, height: 1024};
 // Milliseconds a browser has to start, and to load the page.
 const kStartMs = 60000;
+// Firefox's pointer capabilities: coarse, and no hover, as a touch screen's.
+const kCoarsePointer = 1;
 
 // serve(root, port): a static server of the folder on 127.0.0.1, as any host would, on the
 // port (a free one for 0).
@@ -50,8 +54,9 @@ export function serve(root, port = 0) {
 // WebGL on SwiftShader, headless, and composites the page in software: composited on
 // SwiftShader too, each frame costs the machine twice as much, and a small one then falls
 // behind the page's sixty frames a second. Firefox draws only in a display of its own
-// (DISPLAY), on Mesa.
-function launchOptions(engine, webgl, extraArgs) {
+// (DISPLAY), on Mesa; with touch it has a touch screen's coarse pointer in place of a mouse (its
+// own look-and-feel settings: WebDriver BiDi cannot emulate touch for a page).
+function launchOptions(engine, webgl, touch, extraArgs) {
   const common = {protocolTimeout: kStartMs, timeout: kStartMs};
   if (engine === 'chromium') {
     const args = [
@@ -71,15 +76,19 @@ function launchOptions(engine, webgl, extraArgs) {
     ...common, browser: 'firefox', headless: false,
     executablePath: process.env.HOLVANE_FIREFOX || '/usr/bin/firefox-esr',
     args: [`--width=${kWindow.width}`, `--height=${kWindow.height}`],
-    extraPrefsFirefox: {'webgl.disabled': !webgl, 'browser.shell.checkDefaultBrowser': false},
+    extraPrefsFirefox: {
+      'webgl.disabled': !webgl, 'browser.shell.checkDefaultBrowser': false,
+      ...(touch ? {'ui.primaryPointerCapabilities': kCoarsePointer,
+                   'ui.allPointerCapabilities': kCoarsePointer} : {}),
+    },
   };
 }
 
 
-// launch(ENGINE, {webgl, args}): the engine ('chromium' or 'firefox') started, its tab open at
-// the window's size.
-export async function launch(engine, {webgl = true, args = []} = {}) {
-  const browser = await puppeteer.launch(launchOptions(engine, webgl, args));
+// launch(ENGINE, {webgl, touch, args}): the engine ('chromium' or 'firefox') started, its tab
+// open at the window's size.
+export async function launch(engine, {webgl = true, touch = false, args = []} = {}) {
+  const browser = await puppeteer.launch(launchOptions(engine, webgl, touch, args));
   // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
   const page = await browser.newPage();
   await page.setViewport(kWindow);

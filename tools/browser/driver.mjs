@@ -13,25 +13,33 @@ import {kWindow, launch, serve} from './browsers.mjs';
 // Mouse buttons by GLUT's number.
 const kButtons = ['left', 'middle', 'right'];
 
-const state = {server: null, browser: null, launched: '', context: null, page: null, console: [],
-               requests: []};
+const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
+               touch: false, console: [], requests: [], touches: new Map()};
 
-// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block): the page loaded in a browsing context
-// of its own, which shares nothing with the one before it; the browser launched and the folder
-// served first where the browser is not yet the engine with WebGL so for that folder.
-async function open(engine, root, webgl, foreign) {
-  const wanted = `${engine} ${webgl} ${root}`;
+// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]: the page loaded
+// in a browsing context of its own, which shares nothing with the one before it; the browser
+// launched and the folder served first where the browser is not yet the engine with WebGL so
+// for that folder. With touch the page is a phone's: Chromium emulates one for the page, and
+// Firefox, which cannot, is launched with a touch screen's pointer instead of a mouse.
+async function open(engine, root, webgl, foreign, pointer = 'mouse') {
+  state.touch = pointer === 'touch';
+  const wanted = `${engine} ${webgl} ${root} ${engine === 'firefox' ? pointer : ''}`;
   if (state.launched !== wanted) await shutdown();
   if (!state.browser) {
     state.server = await serve(path.resolve(root));
+    state.port = state.server.address().port;
+    state.serving = path.resolve(root);
     // The launch's own tab stays open, as the window's last.
-    ({browser: state.browser} = await launch(engine, {webgl: webgl === 'on'}));
+    ({browser: state.browser} = await launch(engine, {webgl: webgl === 'on', touch: state.touch}));
     state.launched = wanted;
   }
+  // A case that served another folder, or none, leaves the page's own served again.
+  if (state.serving !== path.resolve(root)) await kCommands.serve(root);
   if (state.context) await state.context.close();
   state.context = await state.browser.createBrowserContext();
   state.page = await state.context.newPage();
-  await state.page.setViewport(kWindow);
+  state.touches.clear();
+  await state.page.setViewport(viewport(kWindow.width, kWindow.height, 1));
   state.console = [];
   state.requests = [];
   state.page.on('console', message => state.console.push(`${message.type()} ${message.text()}`));
@@ -47,10 +55,26 @@ async function open(engine, root, webgl, foreign) {
   return 'ok';
 }
 
+// The page's viewport in CSS pixels, with so many device pixels to one, a phone's when touch.
+function viewport(width, height, scale) {
+  return {width, height, deviceScaleFactor: scale, hasTouch: state.touch, isMobile: state.touch};
+}
+
 // The canvas's corner in the page, where the game's window coordinates start.
 async function canvasCorner() {
   const box = await (await state.page.$('#canvas')).boundingBox();
   return {x: box.x, y: box.y};
+}
+
+// The middle of an element, in the page's CSS pixels.
+async function middleOf(selector) {
+  const box = await (await state.page.$(selector)).boundingBox();
+  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}
+
+async function fromCanvas(x, y) {
+  const corner = await canvasCorner();
+  return {x: corner.x + Number(x), y: corner.y + Number(y)};
 }
 
 // A key's press and release, sent behind whatever went before without waiting for the browser
@@ -116,10 +140,11 @@ const kCommands = {
     await state.page.focus(selector);
     return 'ok';
   },
-  // move X Y: the pointer to the canvas's pixel X, Y (the page's pixels beyond its edges).
+  // move X Y: the pointer X, Y CSS pixels from the canvas's corner (its own pixels while it is
+  // shown at its own size).
   async move(x, y) {
-    const corner = await canvasCorner();
-    await state.page.mouse.move(corner.x + Number(x), corner.y + Number(y));
+    const at = await fromCanvas(x, y);
+    await state.page.mouse.move(at.x, at.y);
     return 'ok';
   },
   async button(number, upOrDown) {
@@ -130,6 +155,66 @@ const kCommands = {
   async click(selector) {
     await state.page.click(selector);
     return 'ok';
+  },
+  // viewport WIDTH HEIGHT SCALE: the page's viewport, in CSS pixels, and device pixels to one.
+  async viewport(width, height, scale) {
+    await state.page.setViewport(viewport(Number(width), Number(height), Number(scale)));
+    return 'ok';
+  },
+  // touch ID start X Y | ID move X Y | ID end: a finger, named ID, put on the page, moved and
+  // lifted; X and Y are CSS pixels from the canvas's corner. touch ID press SELECTOR puts the
+  // finger on the middle of an element.
+  async touch(id, action, x, y, ...rest) {
+    if (action === 'start' || action === 'press') {
+      const at = action === 'press' ? await middleOf([x, y, ...rest].join(' ').trim())
+                                    : await fromCanvas(x, y);
+      state.touches.set(id, await state.page.touchscreen.touchStart(at.x, at.y));
+    } else if (action === 'move') {
+      const at = await fromCanvas(x, y);
+      await state.touches.get(id).move(at.x, at.y);
+    } else {
+      await state.touches.get(id).end();
+      state.touches.delete(id);
+    }
+    return 'ok';
+  },
+  // cancel: every finger on the page cancelled, as when the system takes the touches over.
+  // Chromium alone is told so by its driver's protocol, on the session that put them down.
+  async cancel() {
+    await state.page._client().send('Input.dispatchTouchEvent',
+                                    {type: 'touchCancel', touchPoints: []});
+    state.page.touchscreen.touches.length = 0;
+    state.touches.clear();
+    return 'ok';
+  },
+  async reload() {
+    await state.page.reload({waitUntil: 'load'});
+    return 'ok';
+  },
+  // serve FOLDER | serve stop: the page's server on the same port with another folder, or gone,
+  // as a network that is gone leaves the page.
+  async serve(folder) {
+    if (state.serving) {
+      state.server.close();
+      state.server.closeAllConnections();
+    }
+    state.serving = folder === 'stop' ? null : path.resolve(folder);
+    if (state.serving) state.server = await serve(state.serving, state.port);
+    return 'ok';
+  },
+  // installable: what Chromium finds that keeps the page from being installed as an app, each
+  // error's id, comma-separated; none is "ok ". It is asked of the page loaded in a tab of the
+  // browser's own profile: the cases' contexts are incognito, where nothing installs.
+  async installable() {
+    const tab = await state.browser.defaultBrowserContext().newPage();
+    try {
+      await tab.goto(state.page.url(), {waitUntil: 'load'});
+      const session = await tab.createCDPSession();
+      const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+      return `ok ${installabilityErrors.map(error => error.errorId).join(',')}`;
+    } finally {
+      await tab.close();
+    }
   },
   // shot FILE: the canvas as the player sees it, a PNG.
   async shot(file) {
@@ -144,10 +229,14 @@ const kCommands = {
 
 async function shutdown() {
   const {browser, server} = state;
-  state.browser = state.server = state.context = null;
+  state.browser = state.server = state.serving = state.context = null;
+  state.touches.clear();
   state.launched = '';
   if (browser) await browser.close().catch(() => {});
-  if (server) server.close();
+  if (server) {
+    server.close();
+    server.closeAllConnections();
+  }
 }
 
 async function answer(line) {
