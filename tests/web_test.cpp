@@ -574,47 +574,74 @@ constexpr const char* kControls =
     "b.getBoundingClientRect(); return [b.getAttribute('aria-label') || b.textContent.trim(), "
     "r.left, r.top, r.width, r.height].join('|') + ';'; }).join('')";
 
+// Every control on the screen, thumb-sized and clear of the view's middle third, across and
+// down; the controls' accessible names are the console's actions.
+void expectControlsFit(const Layout& page, const std::string& controls, const std::string& at) {
+    const double middleLeft = page.left + page.shownWidth / 3;
+    const double middleRight = page.left + page.shownWidth * 2 / 3;
+    const double middleTop = page.top + page.shownHeight / 3;
+    const double middleBottom = page.top + page.shownHeight * 2 / 3;
+    std::istringstream rows(controls);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(rows, line, ';');) {
+        std::istringstream fields(line);
+        std::string name, value;
+        std::getline(fields, name, '|');
+        std::vector<double> box;
+        while (std::getline(fields, value, '|')) box.push_back(std::stod(value));
+        ASSERT_EQ(box.size(), 4u) << line;
+        names.push_back(name);
+        const double left = box[0], top = box[1], right = box[0] + box[2], bottom = box[1] + box[3];
+        EXPECT_GE(box[2], kThumb) << name << " at " << at;
+        EXPECT_GE(box[3], kThumb) << name << " at " << at;
+        EXPECT_TRUE(left >= 0 && top >= 0 && right <= page.width && bottom <= page.height)
+            << name << " is off the screen at " << at;
+        EXPECT_FALSE(left < middleRight && right > middleLeft && top < middleBottom &&
+                     bottom > middleTop)
+            << name << " covers the middle of the view at " << at;
+    }
+    std::vector<std::string> expected = consoleActions();
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << at;
+}
+
+// On every screen, and fullscreen on a phone held sideways: the controls go with the game over
+// the whole screen, and leaving gives the page back as it was.
 TEST_P(WebGameByTouch, FitsEveryScreenWithThumbSizedControlsClearOfTheMiddle) {
-    const std::vector<std::string> actions = consoleActions();
-    ASSERT_EQ(actions.size(), 10u) << "the console names ten actions";
-    for (const PageSize& screen : kPageSizes) {
-        viewport(screen);
+    ASSERT_EQ(consoleActions().size(), 10u) << "the console names ten actions";
+    for (const PageSize& size : kPageSizes) {
+        viewport(size);
+        const std::string at = std::to_string(size.width) + " x " + std::to_string(size.height);
         const Layout page = layoutOf(numbers(kLayout));
-        expectFits(page, screen);
-        const std::string at = std::to_string(screen.width) + " x " + std::to_string(screen.height);
-        // The middle third of the view, across and down.
-        const double middleLeft = page.left + page.shownWidth / 3;
-        const double middleRight = page.left + page.shownWidth * 2 / 3;
-        const double middleTop = page.top + page.shownHeight / 3;
-        const double middleBottom = page.top + page.shownHeight * 2 / 3;
-        std::istringstream rows(eval(kControls));
-        std::vector<std::string> names;
-        for (std::string line; std::getline(rows, line, ';');) {
-            std::istringstream fields(line);
-            std::string name, value;
-            std::getline(fields, name, '|');
-            std::vector<double> box;
-            while (std::getline(fields, value, '|')) box.push_back(std::stod(value));
-            ASSERT_EQ(box.size(), 4u) << line;
-            names.push_back(name);
-            const double left = box[0], top = box[1], right = box[0] + box[2],
-                         bottom = box[1] + box[3];
-            EXPECT_GE(box[2], kThumb) << name << " at " << at;
-            EXPECT_GE(box[3], kThumb) << name << " at " << at;
-            EXPECT_TRUE(left >= 0 && top >= 0 && right <= page.width && bottom <= page.height)
-                << name << " is off the screen at " << at;
-            EXPECT_FALSE(left < middleRight && right > middleLeft && top < middleBottom &&
-                         bottom > middleTop)
-                << name << " covers the middle of the view at " << at;
-        }
-        std::sort(names.begin(), names.end());
-        std::vector<std::string> expected = actions;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(names, expected) << at;
+        expectFits(page, size);
+        expectControlsFit(page, eval(kControls), at);
     }
     EXPECT_NE(text("#by-touch").find("Drag a finger"), std::string::npos);
     EXPECT_EQ(eval("document.getElementById('capture').getClientRects().length"), "0")
         << "a phone is told of capturing a mouse";
+
+    const PageSize sideways = kPageSizes[1];
+    viewport(sideways);
+    const Layout before = layoutOf(numbers(kLayout));
+    press("tap", "#fullscreen");
+    lift("tap");
+    ASSERT_TRUE(waitUntil([&] { return eval("String(document.fullscreenElement?.id)") == "game"; },
+                          kShowSeconds, kShotSeconds))
+        << "the game with its controls went not fullscreen";
+    const Layout full = layoutOf(numbers(kLayout));
+    EXPECT_EQ(full.shownWidth, full.width);
+    EXPECT_EQ(full.shownHeight, full.height);
+    expectControlsFit(full, eval(kControls), "fullscreen");
+    eval("document.exitFullscreen().then(() => 'left')");
+    // The page is told of the change at its next frame, and the game reshapes then.
+    ASSERT_TRUE(waitUntil([&] { return layoutOf(numbers(kLayout)).pixelsWide == 800; },
+                          kShowSeconds, kShotSeconds))
+        << "the canvas did not get its own pixels back";
+    const Layout after = layoutOf(numbers(kLayout));
+    EXPECT_EQ(after.shownWidth, before.shownWidth);
+    EXPECT_EQ(after.pixelsWide, 800);
+    EXPECT_EQ(after.pixelsHigh, 600);
 }
 
 // One finger turns the view as the pointer does over the canvas shown at half scale, unlocked

@@ -66,9 +66,12 @@ async function canvasCorner() {
   return {x: box.x, y: box.y};
 }
 
-// The middle of an element, in the page's CSS pixels.
+// The middle of an element, in the page's CSS pixels, scrolled into view first as a player
+// would scroll to it.
 async function middleOf(selector) {
-  const box = await (await state.page.$(selector)).boundingBox();
+  const element = await state.page.$(selector);
+  await element.scrollIntoView();
+  const box = await element.boundingBox();
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
 }
 
