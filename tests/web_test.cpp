@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "running_game.h"
@@ -181,6 +183,50 @@ class WebGame : public testing::TestWithParam<Engine> {
     std::string lockHolder() {
         return eval("String(document.pointerLockElement?.id)");
     }
+    // Whether a pause given as soon as the level's first picture shows still holds the ball in
+    // the air after the frames of its whole fall (a ball the pause did not stop is at rest by
+    // then), with the picture then.
+    bool pauseHoldsTheBall(const std::function<void()>& pause, Image* paused) {
+        const bool drawn = waitUntil(
+            [&] {
+                *paused = canvasShot(browser);
+                return groundAgrees(*paused, kGroundTop, paused->height, platform()) > 0.9;
+            },
+            kLoadSeconds, kCanvasShotSeconds);
+        EXPECT_TRUE(drawn) << "the game never drew the level";
+        pause();
+        command("frames " + std::to_string(kFallFrames));
+        *paused = canvasShot(browser);
+        return drawn && !blueAround(*paused, project(kBallAtRest, 0, 0));
+    }
+    // Whether the view still shows the scene after hostile input, where a NaN in the angles or
+    // the eye would leave nothing drawn: level again (the look keys stop at straight down), then
+    // a whole turn in steps, some view of which shows the ground or the frames.
+    bool someViewDrawn() {
+        key("v", 181);
+        key("f", 90);
+        for (int step = 0; step < 12; ++step) {
+            key(",", 30);
+            if (waitUntil([&] { return share(canvasShot(browser), 0, 600, isBlack) < 0.99; },
+                          kQuietSeconds, kCanvasShotSeconds))
+                return true;
+        }
+        return false;
+    }
+    // Where a locked pointer's later movement counts from, in CSS px from the canvas's corner.
+    // Firefox sends a move of its own as the click's pointer goes back to the window's centre,
+    // which is that lock's first; in Chromium the harness's first move, to x, y, is.
+    std::pair<int, int> firstLockedMove(int x, int y) {
+        if (!platform().lockedMovesFromCentre) {
+            move(x, y);
+            return {x, y};
+        }
+        std::sscanf(eval("(r => [innerWidth / 2 - r.left, innerHeight / 2 - r.top].join(' '))"
+                         "(document.getElementById('canvas').getBoundingClientRect())")
+                        .c_str(),
+                    "%d %d", &x, &y);
+        return {x, y};
+    }
     // The page's viewport, in CSS pixels and device pixels to one.
     void viewport(const PageSize& screen, int scale = 1) {
         command("viewport " + std::to_string(screen.width) + " " + std::to_string(screen.height) +
@@ -297,19 +343,12 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     bool inTheAir = false;
     for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
         if (tries > 0) open();
-        ASSERT_TRUE(waitUntil(
+        inTheAir = pauseHoldsTheBall(
             [&] {
-                paused = canvasShot(browser);
-                return groundAgrees(paused, kGroundTop, paused.height, platform()) > 0.9;
+                command("focus #canvas");
+                key("Space");
             },
-            kLoadSeconds, kCanvasShotSeconds))
-            << "the game never drew the level";
-        command("focus #canvas");
-        key("Space");
-        // A ball the pause did not stop is at rest by then.
-        command("frames " + std::to_string(kFallFrames));
-        paused = canvasShot(browser);
-        inTheAir = !blueAround(paused, project(kBallAtRest, 0, 0));
+            &paused);
     }
     EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
     sleepSeconds(kQuietSeconds);
@@ -384,16 +423,7 @@ TEST_P(WebGame, ALockedPointerTurnsTheViewAndTwoEscapesQuit) {
     ballAtRest();
     move(kCentreX, kCentreY);
     ASSERT_NO_FATAL_FAILURE(lock());
-    // Firefox sends a move of its own as the click's pointer goes back to the window's centre,
-    // which is that lock's first; in Chromium the harness's first move is.
-    int fromX = kCentreX + 5, fromY = kCentreY;
-    if (platform().lockedMovesFromCentre)
-        std::sscanf(eval("(r => [innerWidth / 2 - r.left, innerHeight / 2 - r.top].join(' '))"
-                         "(document.getElementById('canvas').getBoundingClientRect())")
-                        .c_str(),
-                    "%d %d", &fromX, &fromY);
-    else
-        move(fromX, fromY);
+    const auto [fromX, fromY] = firstLockedMove(kCentreX + 5, kCentreY);
     move(fromX - 30, fromY);
     const Pixel turned = project(kBallAtRest, -30, 0);
     EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
@@ -462,17 +492,7 @@ TEST_P(WebGame, SurvivesHostileInput) {
     key("Space");
     command("focus #canvas");
     ASSERT_EQ(status(), "") << "the game ended on hostile input";
-    // Level again (the look keys stop at straight down), then a whole turn in steps: some view
-    // of it shows the ground or the frames.
-    key("v", 181);
-    key("f", 90);
-    bool drawn = false;
-    for (int step = 0; step < 12 && !drawn; ++step) {
-        key(",", 30);
-        drawn = waitUntil([&] { return share(canvasShot(browser), 0, 600, isBlack) < 0.99; },
-                          kQuietSeconds, kCanvasShotSeconds);
-    }
-    EXPECT_TRUE(drawn) << "no view of a whole turn shows anything";
+    EXPECT_TRUE(someViewDrawn()) << "no view of a whole turn shows anything";
     key("Escape");
     EXPECT_TRUE(ended("0")) << "status " << status();
     EXPECT_EQ(text("#console"), kConsole);
@@ -676,16 +696,8 @@ TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoes) {
     EXPECT_TRUE(blueAround(ballAt(level, kShowSeconds), level)) << "the second finger turned no "
                                                                    "view back";
 
-    // Locked: as in the locked pointer's case, Firefox counts from its window's centre.
     ASSERT_NO_FATAL_FAILURE(lock());
-    int fromX = centreX + 5, fromY = centreY;
-    if (platform().lockedMovesFromCentre)
-        std::sscanf(eval("(r => [innerWidth / 2 - r.left, innerHeight / 2 - r.top].join(' '))"
-                         "(document.getElementById('canvas').getBoundingClientRect())")
-                        .c_str(),
-                    "%d %d", &fromX, &fromY);
-    else
-        move(fromX, fromY);
+    const auto [fromX, fromY] = firstLockedMove(centreX + 5, centreY);
     move(fromX - kLookTravel, fromY);
     EXPECT_EQ(ballAt(turned, kShowSeconds).rgb, byPointer.rgb)
         << "a locked pointer's travel over the scaled canvas turned the view otherwise";
@@ -699,18 +711,12 @@ TEST_P(WebGameByTouch, PauseTurnAndLookActAsTheirKeys) {
     for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
         if (tries > 0) open();
         viewport(kHalfScalePage, kHalfScale);
-        ASSERT_TRUE(waitUntil(
+        inTheAir = pauseHoldsTheBall(
             [&] {
-                paused = canvasShot(browser);
-                return groundAgrees(paused, kGroundTop, paused.height, platform()) > 0.9;
+                press("thumb", "#pause");
+                lift("thumb");
             },
-            kLoadSeconds, kCanvasShotSeconds))
-            << "the game never drew the level";
-        press("thumb", "#pause");
-        lift("thumb");
-        command("frames " + std::to_string(kFallFrames));
-        paused = canvasShot(browser);
-        inTheAir = !blueAround(paused, project(kBallAtRest, 0, 0));
+            &paused);
     }
     EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
     press("thumb", "#pause");
@@ -778,15 +784,7 @@ TEST_P(WebGameByTouch, SurvivesHostileTouchAndQuits) {
     lift("slide");
     ASSERT_EQ(status(), "") << "the game ended on hostile touch";
     command("focus #canvas");
-    key("v", 181);
-    key("f", 90);
-    bool drawn = false;
-    for (int step = 0; step < 12 && !drawn; ++step) {
-        key(",", 30);
-        drawn = waitUntil([&] { return share(canvasShot(browser), 0, 600, isBlack) < 0.99; },
-                          kQuietSeconds, kCanvasShotSeconds);
-    }
-    EXPECT_TRUE(drawn) << "no view of a whole turn shows anything";
+    EXPECT_TRUE(someViewDrawn()) << "no view of a whole turn shows anything";
     press("quit", "#quit");
     lift("quit");
     ASSERT_TRUE(ended("0")) << "status " << status();
