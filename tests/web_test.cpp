@@ -558,21 +558,28 @@ class WebGameByTouch : public WebGame {
         viewport(kHalfScalePage, kHalfScale);
         ballAtRest();
     }
-    // A control held for a while by one finger and let go: the ball marker then stands at the
-    // yaw and pitch of some whole number of the key's steps, which is returned; 0 when it has
-    // not left where it stood.
-    int heldSteps(const char* control, int yawSign, int pitchSign, double yaw, double pitch) {
+    // A control held for a while by one finger and let go: how many key events of its key the
+    // canvas had (countKeys), each a whole step, with the ball marker then where the yaw and
+    // pitch of that many steps put it; 0 when it is not there.
+    int heldSteps(const char* control, const char* key, int yawSign, int pitchSign, double yaw,
+                  double pitch) {
+        const std::string count = std::string("keysSeen['") + key + "']";
+        eval(count + " = 0");
         press("held", control);
         sleepSeconds(kHoldSeconds);
         lift("held");
         command("frames 2");
+        const int steps = std::atoi(eval(count).c_str());
+        const Pixel p = project(kBallAtRest, yaw + yawSign * steps, pitch + pitchSign * steps);
         const Image shot = canvasShot(browser);
-        if (blueAround(shot, project(kBallAtRest, yaw, pitch))) return 0;
-        for (int steps = 1; steps <= 90; ++steps)
-            if (blueAround(shot,
-                           project(kBallAtRest, yaw + yawSign * steps, pitch + pitchSign * steps)))
-                return steps;
-        return 0;
+        const bool inside = p.x >= 2 && p.y >= 2 && p.x < shot.width - 2 && p.y < shot.height - 2;
+        return inside && blueAround(shot, p) ? steps : 0;
+    }
+    // From now on the page counts the key events the canvas has, by key, in keysSeen.
+    void countKeys() {
+        eval(
+            "window.keysSeen = {}, document.getElementById('canvas').addEventListener('keydown', "
+            "e => { keysSeen[e.key] = (keysSeen[e.key] || 0) + 1; }), 'counting'");
     }
 };
 HOLVANE_ENGINES(WebGameByTouch);
@@ -666,8 +673,8 @@ TEST_P(WebGameByTouch, FitsEveryScreenWithThumbSizedControlsClearOfTheMiddle) {
 
 // One finger turns the view as the pointer does over the canvas shown at half scale, unlocked
 // and locked: by the travel in the canvas's own pixels. A finger put down anew, anywhere, only
-// tells where it is.
-TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoes) {
+// tells where it is. The turn and look controls then act as their keys.
+TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoesAndTheControlsTurnAndLookAsTheirKeys) {
     onHalfScalePhone();
     command("focus #canvas");
     key("Space");
@@ -688,6 +695,24 @@ TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoes) {
     lift("look");
     const Image byFinger = ballAt(turned, kShowSeconds);
     EXPECT_EQ(byFinger.rgb, byPointer.rgb) << "a finger's travel turned the view otherwise";
+
+    // The turn and look controls act as their keys: held, each repeats it, and each key event
+    // is a whole step. The keys then take the view back.
+    countKeys();
+    const int right = heldSteps("#look .right", ".", 1, 0, -kLookDegrees, 0);
+    EXPECT_GT(right, 1) << "Turn Right, held, turned no whole steps right";
+    const int left = heldSteps("#look .left", ",", -1, 0, right - kLookDegrees, 0);
+    EXPECT_GT(left, 1) << "Turn Left, held, turned no whole steps left";
+    const int yaw = right - left - kLookDegrees;
+    const int down = heldSteps("#look .down", "v", 0, 1, yaw, 0);
+    EXPECT_GT(down, 1) << "Look Down, held, tilted no whole steps down";
+    const int up = heldSteps("#look .up", "f", 0, -1, yaw, down);
+    EXPECT_GT(up, 1) << "Look Up, held, tilted no whole steps up";
+    command("focus #canvas");
+    if (right != left) key(right > left ? "," : ".", std::abs(right - left));
+    if (down != up) key(down > up ? "f" : "v", std::abs(down - up));
+    ASSERT_EQ(ballAt(turned, kShowSeconds).rgb, byPointer.rgb) << "the keys gave the view not back";
+
     touch("again", "start", 380, 20);
     command("frames 3");
     EXPECT_EQ(canvasShot(browser).rgb, byPointer.rgb) << "a new finger made the view jump";
@@ -704,50 +729,33 @@ TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoes) {
 }
 
 // Pause stops the ball in its fall as Space does (on a loaded machine the fall can end first:
-// the page is opened again), and turn and look act as their keys, a whole step a key event.
-TEST_P(WebGameByTouch, PauseTurnAndLookActAsTheirKeys) {
+// the page is opened again). Then, paused again so that nothing moves, one thumb holds Forward
+// and a finger looks meanwhile; another resumes the game, and the held thumb walks on, as a
+// held key repeats, until it lets go: the view then holds still.
+TEST_P(WebGameByTouch, PauseStopsTheBallAndAHeldArrowWalksWhileAFingerLooks) {
+    const auto tapPause = [&](const char* finger) {
+        press(finger, "#pause");
+        lift(finger);
+    };
     Image paused;
     bool inTheAir = false;
     for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
         if (tries > 0) open();
         viewport(kHalfScalePage, kHalfScale);
-        inTheAir = pauseHoldsTheBall(
-            [&] {
-                press("thumb", "#pause");
-                lift("thumb");
-            },
-            &paused);
+        inTheAir = pauseHoldsTheBall([&] { tapPause("thumb"); }, &paused);
     }
     EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
-    press("thumb", "#pause");
-    lift("thumb");
+    tapPause("thumb");
     ballAtRest();
 
-    const int left = heldSteps("#look .left", -1, 0, 0, 0);
-    EXPECT_GT(left, 0) << "Turn Left turned no whole steps left";
-    const int right = heldSteps("#look .right", 1, 0, -left, 0);
-    EXPECT_GT(right, 0) << "Turn Right turned no whole steps right";
-    const int down = heldSteps("#look .down", 0, 1, right - left, 0);
-    EXPECT_GT(down, 0) << "Look Down tilted no whole steps down";
-    EXPECT_GT(heldSteps("#look .up", 0, -1, right - left, down), 0)
-        << "Look Up tilted no whole steps up";
-}
-
-// One thumb holds Forward while the game is paused, so that nothing moves yet, and a finger
-// looks meanwhile; another resumes the game, and the held thumb walks on, as a held key
-// repeats, until it lets go: the view then holds still.
-TEST_P(WebGameByTouch, AHeldArrowWalksWhileAFingerLooksUntilLetGo) {
-    onHalfScalePhone();
-    press("pause", "#pause");
-    lift("pause");
+    tapPause("pause");
     press("thumb", "#walk .up");
     touch("look", "start", 100, 100);
     touch("look", "move", 100 - kLookTravel, 100);
     const Pixel turned = project(kBallAtRest, -kLookDegrees, 0);
     EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
         << "the finger did not look while the thumb held Forward";
-    press("resume", "#pause");
-    lift("resume");
+    tapPause("resume");
     lift("look");
     const bool walked = waitUntil([&] { return !blueAround(canvasShot(browser), turned); },
                                   kShowSeconds, kCanvasShotSeconds);
@@ -763,7 +771,9 @@ TEST_P(WebGameByTouch, AHeldArrowWalksWhileAFingerLooksUntilLetGo) {
 // control; then the view still shows the scene (a NaN would leave nothing drawn), Quit ends the
 // game as Escape does, and touches after that change nothing.
 TEST_P(WebGameByTouch, SurvivesHostileTouchAndQuits) {
-    onHalfScalePhone();
+    viewport(kHalfScalePage, kHalfScale);
+    ASSERT_TRUE(waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
+        << "the game never started";
     for (int finger = 0; finger < 10; ++finger)
         touch("f" + std::to_string(finger), "start", 20 + 36 * finger, 30 + 24 * finger);
     for (int finger = 0; finger < 10; ++finger)
