@@ -14,19 +14,18 @@ endif()
 include(cmake/platform_libraries.cmake)
 holvane_bullet_library(${holvane_bullet_source})
 
-# The GLUT and OpenGL 1.x calls that Emscripten's own lack or make otherwise, on top of its
-# emulation of the fixed pipeline.
+# GLUT on the page's canvas, and the OpenGL 1.x fixed pipeline that the game draws with, on
+# WebGL: a call of the game's that neither makes is a missing symbol at the link.
 add_library(holvane_web_gl INTERFACE)
 target_include_directories(holvane_web_gl INTERFACE ${CMAKE_CURRENT_LIST_DIR}/include)
-set(HOLVANE_PLATFORM_SOURCE app/platform_web.cpp web/glut.cpp web/immediate.cpp)
+set(HOLVANE_PLATFORM_SOURCE app/platform_web.cpp web/glut.cpp web/pipeline.cpp)
 set(HOLVANE_PLATFORM_LIBRARIES holvane_bullet holvane_web_gl)
 
-# The link, for the page: OpenGL 1.x emulated on WebGL 1; the main loop sleeps between
-# animation frames (Asyncify, only on the road from main to that sleep: no callback sleeps);
-# the page calls main itself and learns its status (page.js); no eval, for the page's
-# Content-Security-Policy; a browser's runtime alone.
+# The link, for the page: the main loop sleeps between animation frames (Asyncify, only on the
+# road from main to that sleep: no callback sleeps); the page calls main itself and learns its
+# status (page.js); no eval, for the page's Content-Security-Policy; a browser's runtime alone.
 set(HOLVANE_WEB_LINK_OPTIONS
-  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sEXIT_RUNTIME=1
+  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sEXIT_RUNTIME=1
   -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web)
 
 # The page's folder: the page, its script and styles, the web app's manifest and icons, the

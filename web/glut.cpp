@@ -6,6 +6,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "web/pipeline.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -69,14 +71,34 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), {
 });
 // clang-format on
 
-// Emscripten's own context creation, since only it sets up the emulation of OpenGL 1.x on WebGL
-// for the context it makes.
-// clang-format off
-EM_JS(int, createContext, (bool alpha, bool depth), {
-    const attributes = {alpha: alpha, depth: depth, stencil: false, antialias: false};
-    return Browser.createContext(Module['canvas'], true, true, attributes) ? 1 : 0;
-});
-// clang-format on
+// The canvas's WebGL 1 context, made current, with the pipeline on it; false without WebGL.
+bool createContext(bool alpha, bool depth) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = alpha;
+    attributes.depth = depth;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
+    createPipeline();
+    return true;
+}
+
+// A lost context is taken back only if the loss is refused its default: the game goes on, and
+// draws again once the browser restores it.
+EM_BOOL onContextLost(int, const void*, void*) {
+    losePipeline();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    createPipeline();
+    return EM_TRUE;
+}
 
 // Where a point of the page's stands on the canvas, from its corner, and the canvas's size as
 // shown, all in CSS pixels, from one look at its box: an event's own place is counted from the
@@ -320,6 +342,8 @@ int glutCreateWindow(const char*) {
         std::fprintf(stderr, "holvane: no WebGL in this browser: cannot create the window\n");
         std::exit(EXIT_FAILURE);
     }
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
     return 1;
 }
 
@@ -352,8 +376,10 @@ void glutPostRedisplay() {
     redisplayPosted = true;
 }
 
-// The browser shows the frame when the animation frame ends.
-void glutSwapBuffers() {}
+// The frame goes out now; the browser shows it when the animation frame ends.
+void glutSwapBuffers() {
+    drawFrame();
+}
 
 void glutMainLoop() {
     int width = 0, height = 0;
