@@ -498,6 +498,44 @@ TEST_P(WebGame, SurvivesHostileInput) {
     EXPECT_EQ(text("#console"), kConsole);
 }
 
+// ---- A lost context: the browser takes the game's graphics away, and may give them back.
+
+// The page's WebGL context lost or given back through WEBGL_lose_context, as a GPU reset does.
+constexpr const char* kLoseContext =
+    "(c => { window.contextLoss = c.getContext('webgl').getExtension('WEBGL_lose_context'); "
+    "contextLoss.loseContext(); return 'lost'; })(document.getElementById('canvas'))";
+constexpr const char* kRestoreContext = "contextLoss.restoreContext(), 'restored'";
+
+// Paused, the picture is lost with the context, the page says it will come back, and it does,
+// the same; the game still turns with a key. Lost for good, Escape still ends the game.
+TEST_P(WebGame, ALostContextComesBackWithThePictureAsItWas) {
+    ballAtRest();
+    command("focus #canvas");
+    key("Space");
+    command("frames 3");
+    const Image before = canvasShot(browser);
+    EXPECT_EQ(eval(kLoseContext), "lost");
+    const auto said = [&] { return eval("document.getElementById('picture').hidden") == "false"; };
+    ASSERT_TRUE(waitUntil(said, kShowSeconds, kShotSeconds)) << "the page said nothing";
+    EXPECT_NE(text("#picture").find("will come back"), std::string::npos) << text("#picture");
+    EXPECT_EQ(eval(kRestoreContext), "restored");
+    EXPECT_TRUE(waitUntil([&] { return !said(); }, kShowSeconds, kShotSeconds))
+        << "the message stayed after the picture came back";
+    EXPECT_TRUE(waitUntil([&] { return canvasShot(browser).rgb == before.rgb; }, kShowSeconds,
+                          kCanvasShotSeconds))
+        << "the restored picture differs from the one before";
+    key(",", 30);
+    const Pixel turned = project(kBallAtRest, -30, 0);
+    EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
+        << "ball expected at " << turned.x << ", " << turned.y;
+
+    EXPECT_EQ(eval(kLoseContext), "lost");
+    ASSERT_TRUE(waitUntil(said, kShowSeconds, kShotSeconds)) << "the page said nothing";
+    key("Escape");
+    EXPECT_TRUE(ended("0")) << "status " << status();
+    EXPECT_TRUE(said()) << "the message went with no picture back";
+}
+
 // ---- Every screen: the canvas whole at 4:3, no sideways scrolling.
 
 // The page's layout at the screen it has now: the viewport, how wide its content is, the

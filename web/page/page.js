@@ -82,6 +82,12 @@ document.getElementById('fullscreen').addEventListener('click', () => {
     .catch(() => {});
   canvas.focus();
 });
+// The browser may take the game's graphics away (a GPU reset, or a phone taking back the
+// memory of a tab in the background): the game goes on, and its picture comes back when the
+// browser gives them back, or else the page goes on saying that it will.
+const picture = document.getElementById('picture');
+canvas.addEventListener('webglcontextlost', () => { picture.hidden = false; });
+canvas.addEventListener('webglcontextrestored', () => { picture.hidden = true; });
 // The right button is the game's too: no menu over the canvas.
 canvas.addEventListener('contextmenu', event => event.preventDefault());
 // The game's runtime has ended; a new one is a new load of the page.
