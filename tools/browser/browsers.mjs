@@ -5,6 +5,7 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
@@ -27,8 +28,12 @@ const kStartMs = 60000;
 // Firefox's pointer capabilities: coarse, and no hover, as a touch screen's.
 const kCoarsePointer = 1;
 
-// serve(root, port): a static server of the folder on 127.0.0.1, as any host would, on the
-// port (a free one for 0).
+// The types a host compresses: the page's text files. WebAssembly goes as it is, as
+// application/wasm, which its streaming compile needs.
+const kCompressed = new Set(['.html', '.js', '.css', '.svg', '.webmanifest', '.txt']);
+
+// serve(root, port): a static server of the folder on 127.0.0.1, as a real host serves it (its
+// text files gzipped for a browser that takes them so), on the port (a free one for 0).
 export function serve(root, port = 0) {
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -43,8 +48,13 @@ export function serve(root, port = 0) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
-      response.end(data);
+      const type = path.extname(file);
+      const headers = {'Content-Type': kTypes[type] || 'application/octet-stream'};
+      if (kCompressed.has(type)) headers.Vary = 'Accept-Encoding';
+      const gzip = kCompressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      response.writeHead(200, headers);
+      response.end(gzip ? zlib.gzipSync(data) : data);
     });
   });
   return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve(server)));
