@@ -827,6 +827,7 @@ TEST_P(WebGameByTouch, SurvivesHostileTouchAndQuits) {
     for (const auto& at : {std::pair{-15, 150}, {200, 700}, {200, -50}, {200, 150}})
         touch("off", "move", at.first, at.second);
     lift("off");
+    EXPECT_EQ(eval("String(scrollX + scrollY)"), "0") << "a finger on the game scrolled the page";
     press("slide", "#walk .up");
     touch("slide", "move", 200, 150);
     lift("slide");
