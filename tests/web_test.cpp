@@ -183,21 +183,19 @@ class WebGame : public testing::TestWithParam<Engine> {
     std::string lockHolder() {
         return eval("String(document.pointerLockElement?.id)");
     }
-    // Whether a pause given as soon as the level's first picture shows still holds the ball in
-    // the air after the frames of its whole fall (a ball the pause did not stop is at rest by
-    // then), with the picture then.
+    // Whether a pause given as soon as the game takes keys still holds the ball in the air
+    // after the frames of its whole fall (a ball the pause did not stop is at rest by then),
+    // with the picture then. The game prints its lines and sets up its window and keys in one
+    // go, so it takes keys once the panel shows them all: far sooner than its first picture
+    // could be told from the canvas on a loaded machine, where the fall may be over by then.
     bool pauseHoldsTheBall(const std::function<void()>& pause, Image* paused) {
-        const bool drawn = waitUntil(
-            [&] {
-                *paused = canvasShot(browser);
-                return groundAgrees(*paused, kGroundTop, paused->height, platform()) > 0.9;
-            },
-            kLoadSeconds, kCanvasShotSeconds);
-        EXPECT_TRUE(drawn) << "the game never drew the level";
+        const bool started =
+            waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds);
+        EXPECT_TRUE(started) << "the game never started";
         pause();
         command("frames " + std::to_string(kFallFrames));
         *paused = canvasShot(browser);
-        return drawn && !blueAround(*paused, project(kBallAtRest, 0, 0));
+        return started && !blueAround(*paused, project(kBallAtRest, 0, 0));
     }
     // Whether the view still shows the scene after hostile input, where a NaN in the angles or
     // the eye would leave nothing drawn: level again (the look keys stop at straight down), then
