@@ -57,7 +57,8 @@ static std::string openCommand(Engine engine, const std::string& pageFolder,
                                BrowserOptions options) {
     return std::string("open ") + (engine == Engine::Chromium ? "chromium" : "firefox") + " " +
            pageFolder + " " + (options.webgl ? "on" : "off") + " " +
-           (options.blockForeign ? "block" : "allow") + " " + (options.touch ? "touch" : "mouse");
+           (options.blockForeign ? "block" : "allow") + " " + (options.touch ? "touch" : "mouse") +
+           " " + (options.gpuCompositing ? "gpu" : "software");
 }
 
 BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOptions options) {

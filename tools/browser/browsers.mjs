@@ -61,22 +61,22 @@ export function serve(root, port = 0) {
 }
 
 // The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
-// WebGL on SwiftShader, headless, and composites the page in software: composited on
-// SwiftShader too, each frame costs the machine twice as much, and a small one then falls
+// WebGL on SwiftShader, headless, and composites the page in software unless asked to composite
+// on SwiftShader too: so, each frame costs the machine twice as much, and a small one then falls
 // behind the page's sixty frames a second. Firefox draws only in a display of its own
 // (DISPLAY), on Mesa; with touch it has a touch screen's coarse pointer in place of a mouse (its
 // own look-and-feel settings: WebDriver BiDi cannot emulate touch for a page).
-function launchOptions(engine, webgl, touch, extraArgs) {
+function launchOptions(engine, webgl, touch, gpuCompositing, extraArgs) {
   const common = {protocolTimeout: kStartMs, timeout: kStartMs};
   if (engine === 'chromium') {
     const args = [
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-compositing',
-      '--no-first-run',
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--window-size=${kWindow.width},${kWindow.height}`,
     ];
     // Chromium will not start as root with its sandbox.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
+    if (!gpuCompositing) args.push('--disable-gpu-compositing');
     if (!webgl) args.push('--disable-webgl');
     args.push(...extraArgs);
     return {...common, executablePath: process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium',
@@ -95,10 +95,11 @@ function launchOptions(engine, webgl, touch, extraArgs) {
 }
 
 
-// launch(ENGINE, {webgl, touch, args}): the engine ('chromium' or 'firefox') started, its tab
-// open at the window's size.
-export async function launch(engine, {webgl = true, touch = false, args = []} = {}) {
-  const browser = await puppeteer.launch(launchOptions(engine, webgl, touch, args));
+// launch(ENGINE, {webgl, touch, gpuCompositing, args}): the engine ('chromium' or 'firefox')
+// started, its tab open at the window's size.
+export async function launch(engine,
+                             {webgl = true, touch = false, gpuCompositing = false, args = []} = {}) {
+  const browser = await puppeteer.launch(launchOptions(engine, webgl, touch, gpuCompositing, args));
   // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
   const page = await browser.newPage();
   await page.setViewport(kWindow);

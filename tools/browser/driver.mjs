@@ -16,21 +16,24 @@ const kButtons = ['left', 'middle', 'right'];
 const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
                touch: false, console: [], requests: [], touches: new Map()};
 
-// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]: the page loaded
-// in a browsing context of its own, which shares nothing with the one before it; the browser
-// launched and the folder served first where the browser is not yet the engine with WebGL so
-// for that folder. With touch the page is a phone's: Chromium emulates one for the page, and
-// Firefox, which cannot, is launched with a touch screen's pointer instead of a mouse.
-async function open(engine, root, webgl, foreign, pointer = 'mouse') {
+// open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]
+// [COMPOSITING(software|gpu)]: the page loaded in a browsing context of its own, which shares
+// nothing with the one before it; the browser launched and the folder served first where the
+// browser is not yet the engine with WebGL so for that folder. With touch the page is a phone's:
+// Chromium emulates one for the page, and Firefox, which cannot, is launched with a touch
+// screen's pointer instead of a mouse. Chromium composites in software unless told gpu.
+async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing = 'software') {
   state.touch = pointer === 'touch';
-  const wanted = `${engine} ${webgl} ${root} ${engine === 'firefox' ? pointer : ''}`;
+  const wanted = engine === 'firefox' ? `${engine} ${webgl} ${root} ${pointer}`
+                                      : `${engine} ${webgl} ${root} ${compositing}`;
   if (state.launched !== wanted) await shutdown();
   if (!state.browser) {
     state.server = await serve(path.resolve(root));
     state.port = state.server.address().port;
     state.serving = path.resolve(root);
     // The launch's own tab stays open, as the window's last.
-    ({browser: state.browser} = await launch(engine, {webgl: webgl === 'on', touch: state.touch}));
+    ({browser: state.browser} = await launch(
+      engine, {webgl: webgl === 'on', touch: state.touch, gpuCompositing: compositing === 'gpu'}));
     state.launched = wanted;
   }
   // A case that served another folder, or none, leaves the page's own served again.
@@ -190,7 +193,10 @@ const kCommands = {
     state.touches.clear();
     return 'ok';
   },
-  async reload() {
+  // reload [SCRIPT...]: the page loaded again; a script given runs in it, and in every later
+  // load of this page, before the page's own.
+  async reload(...script) {
+    if (script.length) await state.page.evaluateOnNewDocument(script.join(' '));
     await state.page.reload({waitUntil: 'load'});
     return 'ok';
   },
