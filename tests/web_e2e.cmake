@@ -7,8 +7,13 @@
 # every case's result, and 77 when every one was skipped (an engine that cannot start).
 add_executable(web_test web_test.cpp)
 target_link_libraries(web_test PRIVATE holvane_test_support holvane_test_flags GTest::gtest)
+# The web pictures' reference: this tree's game, drawn on Mesa, with musl's generator preloaded.
+add_library(holvane_musl_rand MODULE support/musl_rand.cpp)
+target_link_libraries(holvane_musl_rand PRIVATE holvane_test_flags)
+add_dependencies(web_test holvane_musl_rand)
 holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)
-set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME})
+set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME}
+    HOLVANE_MUSL_RAND=$<TARGET_FILE:holvane_musl_rand>)
 holvane_environment(environment ${HOLVANE_ENGINE_TIMEOUT})
 foreach(engine Chromium Firefox)
   add_test(NAME Web.${engine} COMMAND web_test --gtest_filter=*/${engine})

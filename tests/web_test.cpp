@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,7 +43,13 @@ constexpr int kGroundTop = 450;
 // Animation frames, one step each: well past the 190 steps of 1/60 s that the ball's fall from
 // 50 m to rest takes. Tries at pausing the ball in its fall, each on a page opened anew.
 constexpr int kFallFrames = 300;
-constexpr int kPauseTries = 3;
+// Run before the page's own script: animation frames held back until releaseFrames().
+constexpr const char* kHeldFrames =
+    "(() => { const frame = window.requestAnimationFrame.bind(window), held = []; "
+    "let holding = true; window.requestAnimationFrame = callback => "
+    "holding ? (held.push(callback), 0) : frame(callback); "
+    "window.releaseFrames = () => { holding = false; held.splice(0).forEach(frame); "
+    "return 'released'; }; })()";
 // Steps of walking forward that take the view past the resting ball marker.
 constexpr int kWalkSteps = 20;
 
@@ -72,6 +79,126 @@ double frameEdgesShown(const Image& image, const GamePlatform& platform) {
             }
     return inView ? static_cast<double>(shown) / inView : 0;
 }
+
+// ---- The picture held whole: the native game, drawn on Mesa, is the web picture's reference.
+
+// Per channel: what two rasterisers' smooth shading of the same corners differ by at most.
+constexpr int kShadeTolerance = 8;
+// Metres: the far clip plane's distance from the eye. Where it cuts the ground, both sides are
+// at the depth buffer's last bits, and each rasteriser rounds them its own way: the rows
+// within kFarBand of it are left out.
+constexpr double kFarClip = 100;
+constexpr int kFarBand = 3;
+// Seconds between two shots of a picture that must be the same for it to have settled.
+constexpr double kSettleSeconds = 0.25;
+// Pixels of the two pictures that no pixel of the other matches within one pixel and
+// kShadeTolerance. On the level at rest, SwiftShader's (Chromium's) picture and Mesa's are 3
+// pixels apart, and Firefox's, on Mesa too, none: ten times that is the bound. The ground drawn
+// with two corners swapped parts them by some 90,000 pixels; a wire frame's top edge left out,
+// by some 2,000.
+constexpr int kPixelsApart = 30;
+
+// The pixels of one picture that no pixel of the other within one pixel matches, but for the
+// rows where the far clip plane cuts the ground.
+std::vector<Pixel> unmatched(const Image& picture, const Image& other) {
+    const int farRow = project({kEye.x, 0, static_cast<float>(kEye.z - kFarClip)}, 0, 0).y;
+    std::vector<Pixel> alone;
+    const auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= kShadeTolerance && std::abs(a.g - b.g) <= kShadeTolerance &&
+               std::abs(a.b - b.b) <= kShadeTolerance;
+    };
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width && std::abs(y - farRow) > kFarBand; ++x) {
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = x + dx >= 0 && y + dy >= 0 && x + dx < other.width &&
+                              y + dy < other.height &&
+                              near(pixelAt(picture, x, y), pixelAt(other, x + dx, y + dy));
+            if (!matched) alone.push_back({x, y});
+        }
+    return alone;
+}
+
+// Shots until two in a row, kSettleSeconds apart, are the same: the ball's last fall, a few
+// pixels, is over. The last one; an empty one if it never settled.
+Image settled(const std::function<Image()>& shoot) {
+    Image last = shoot(), next;
+    const bool still = waitUntil(
+        [&] {
+            next = shoot();
+            std::swap(last, next);
+            return last.rgb == next.rgb;
+        },
+        kRestSeconds, kSettleSeconds);
+    return still ? last : Image{};
+}
+
+// How many pixels part the pictures, and the box they lie in, for the failure's message.
+struct Apart {
+    int count = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+Apart apart(const Image& picture, const Image& reference) {
+    Apart parted;
+    std::vector<Pixel> alone = unmatched(picture, reference);
+    const std::vector<Pixel> missing = unmatched(reference, picture);
+    alone.insert(alone.end(), missing.begin(), missing.end());
+    parted.count = static_cast<int>(alone.size());
+    if (alone.empty()) return parted;
+    parted.left = parted.right = alone[0].x;
+    parted.top = parted.bottom = alone[0].y;
+    for (const Pixel& p : alone) {
+        parted.left = std::min(parted.left, p.x);
+        parted.right = std::max(parted.right, p.x);
+        parted.top = std::min(parted.top, p.y);
+        parted.bottom = std::max(parted.bottom, p.y);
+    }
+    return parted;
+}
+
+std::ostream& operator<<(std::ostream& out, const Apart& parted) {
+    return out << parted.count << " pixels apart, within x " << parted.left << " to "
+               << parted.right << ", y " << parted.top << " to " << parted.bottom;
+}
+
+// This tree's own game in an X server of its own, with musl's generator preloaded in place of
+// its C library's (HOLVANE_MUSL_RAND), so that it lays out the web game's level. It starts with
+// the process and falls to rest while the browser starts; its level picture at rest is taken
+// once, when a case first asks for it, and it then ends.
+class NativeReference : public testing::Environment {
+   public:
+    void SetUp() override {
+        const char* generator = std::getenv("HOLVANE_MUSL_RAND");
+        if (!generator || !*generator) return;
+        server = startXServer();
+        if (server.pid > 0)
+            run = startGame(server, {}, {"env", std::string("LD_PRELOAD=") + generator});
+    }
+    void TearDown() override {
+        endGame(run);
+        stopXServer(server);
+    }
+    // The level picture at rest; an empty one where the game did not run, or never came to
+    // rest.
+    static const Image& picture() {
+        if (!taken) {
+            taken = true;
+            const Pixel ball = project(kBallAtRest, 0, 0);
+            if (run.pid > 0 && findWindow(run.client, "Holvane", kWindowSeconds, run.pid) &&
+                blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball))
+                level = settled([] { return screenshot(run.client); });
+            endGame(run);
+        }
+        return level;
+    }
+
+   private:
+    static inline XServer server;
+    static inline GameRun run;
+    static inline bool taken = false;
+    static inline Image level;
+};
 
 // A page's viewport, in CSS pixels.
 struct PageSize {
@@ -138,14 +265,15 @@ class WebGame : public testing::TestWithParam<Engine> {
         unlink(path.c_str());
         return shown;
     }
-    // The browser's console: its log messages, each a line, as the game printed them.
+    // The browser's console: its messages of one type, each a line, as the game printed them;
+    // with no type, every message, each after its type.
     std::string consoleLog(const char* type = "log") {
         const std::string path = tempPath("console");
         command("console " + path);
         std::istringstream messages(readFile(path));
         unlink(path.c_str());
         std::string logged, line;
-        const std::string prefix = std::string(type) + " ";
+        const std::string prefix = type ? std::string(type) + " " : "";
         while (std::getline(messages, line))
             if (line.rfind(prefix, 0) == 0) logged += line.substr(prefix.size()) + "\n";
         return logged;
@@ -183,18 +311,20 @@ class WebGame : public testing::TestWithParam<Engine> {
     std::string lockHolder() {
         return eval("String(document.pointerLockElement?.id)");
     }
-    // Whether a pause given as soon as the game takes keys still holds the ball in the air
-    // after the frames of its whole fall (a ball the pause did not stop is at rest by then),
-    // with the picture then. The game prints its lines and sets up its window and keys in one
-    // go, so it takes keys once the panel shows them all: far sooner than its first picture
-    // could be told from the canvas on a loaded machine, where the fall may be over by then.
+    // Whether a pause given before the game's first frame holds the ball in the air through the
+    // frames of its whole fall (a ball the pause did not stop is at rest by then), with the
+    // picture then. The page is loaded again with its animation frames held back until the
+    // pause is given: the game takes keys from its start, and steps only in a frame, so the
+    // ball cannot fall first, however slowly the machine gives the pause.
     bool pauseHoldsTheBall(const std::function<void()>& pause, Image* paused) {
+        command(std::string("reload ") + kHeldFrames);
         const bool started =
             waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds);
         EXPECT_TRUE(started) << "the game never started";
         pause();
+        EXPECT_EQ(eval("releaseFrames()"), "released");
         command("frames " + std::to_string(kFallFrames));
-        *paused = canvasShot(browser);
+        *paused = settled([&] { return canvasShot(browser); });
         return started && !blueAround(*paused, project(kBallAtRest, 0, 0));
     }
     // Whether the view still shows the scene after hostile input, where a NaN in the angles or
@@ -317,6 +447,10 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     EXPECT_GT(share(level, 0, 150, isBlack), 0.9);
     EXPECT_GT(groundAgrees(level, kGroundTop, 600, platform()), 0.9);
     EXPECT_GT(frameEdgesShown(level, platform()), 0.8);
+    const Image& reference = NativeReference::picture();
+    ASSERT_EQ(reference.width, 800) << "the native game drew no level at rest";
+    const Apart parted = apart(settled([&] { return canvasShot(browser); }), reference);
+    EXPECT_LE(parted.count, kPixelsApart) << parted;
     command("focus #canvas");
     key("Space");
     key(",", 30);
@@ -333,22 +467,17 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
     EXPECT_TRUE(ended("0")) << "status " << status();
 }
 
-// Paused at once, the ball hangs where it was; walking forward moves the view past it. On a
-// loaded machine the key can come after the fall, and a ball then at rest says nothing of the
-// pause: the page is opened again for another try, and the ball must hang in one of them.
+// Paused before its first step, the ball hangs where it was; walking forward moves the view
+// past it.
 TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     Image paused;
-    bool inTheAir = false;
-    for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
-        if (tries > 0) open();
-        inTheAir = pauseHoldsTheBall(
-            [&] {
-                command("focus #canvas");
-                key("Space");
-            },
-            &paused);
-    }
-    EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
+    EXPECT_TRUE(pauseHoldsTheBall(
+        [&] {
+            command("focus #canvas");
+            key("Space");
+        },
+        &paused))
+        << "the ball fell to rest";
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(canvasShot(browser).rgb, paused.rgb) << "the picture changed while paused";
     key("Space");
@@ -362,6 +491,68 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     EXPECT_TRUE(waitUntil([&] { return !blueAround(canvasShot(browser), ball); }, kShowSeconds,
                           kCanvasShotSeconds))
         << "the ball marker stayed where it was after a walk";
+    key("Escape");
+    EXPECT_TRUE(ended("0")) << "status " << status();
+}
+
+// ---- One step a frame: the ball paused after so many frames is where so many steps put it.
+
+// The world's gravity, m/s², and its fixed step, s.
+constexpr double kGravity = -10, kFixedStep = 1.0 / 60;
+// Frames drawn from the first before the pause: the fall has brought the ball to 12 m by then,
+// in the picture, and it falls some 8 px a step there.
+constexpr int kCountedFrames = 165;
+// Pixels: how far the ball marker's picture may stand from the projection of its corners.
+constexpr int kMarkerSlack = 2;
+
+// Where the game draws the ball after so many steps of its fall from rest: Bullet takes the
+// velocity on first, then the place, so the body falls g h² n (n + 1) / 2, and the game draws
+// its motion state, which Bullet keeps a step behind: g h² n (n - 1) / 2.
+Vec3f ballAfter(int steps) {
+    const double fallen = kGravity * kFixedStep * kFixedStep * steps * (steps - 1) / 2;
+    return {kBallStartX, static_cast<float>(kBallStartY + fallen), kBallStartZ};
+}
+
+// Run before the page's own script: Space on the canvas once the frame of that count has gone
+// out, before the next step. Each frame's vertices go to the GPU in one upload, which counts it.
+std::string pauseAfterFrames(int frames) {
+    return "(() => { let frames = 0; const upload = WebGLRenderingContext.prototype.bufferData; "
+           "WebGLRenderingContext.prototype.bufferData = function (...given) { "
+           "if (++frames === " +
+           std::to_string(frames) +
+           ") queueMicrotask(() => document.getElementById('canvas').dispatchEvent("
+           "new KeyboardEvent('keydown', {key: ' ', bubbles: true, cancelable: true}))); "
+           "return upload.apply(this, given); }; })()";
+}
+
+// The first and last rows of the column where the ball marker's blue shows, or -1, -1.
+std::pair<int, int> blueRows(const Image& image, int x) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height; ++y)
+        if (isBlue(pixelAt(image, x, y))) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+// The marker, a cube of edge 2 above the eye, shows from its front face's top edge down to its
+// bottom face's far edge.
+TEST_P(WebGame, EachFrameStepsOnceAndThePauseHoldsTheBallWhereTheFramesPutIt) {
+    command("reload " + pauseAfterFrames(kCountedFrames));
+    const Vec3f ball = ballAfter(kCountedFrames);
+    const Pixel centre = project(ball, 0, 0);
+    const int top = project({ball.x, ball.y + 1, ball.z + 1}, 0, 0).y;
+    const int bottom = project({ball.x, ball.y - 1, ball.z - 1}, 0, 0).y;
+    ASSERT_TRUE(blueAround(ballAt(centre, kLoadSeconds), centre)) << "the ball never paused there";
+    // A shot can show a frame that the page composited before the pause.
+    const Image paused = settled([&] { return canvasShot(browser); });
+    const auto [first, last] = blueRows(paused, centre.x);
+    EXPECT_NEAR(first, top, kMarkerSlack) << "not where " << kCountedFrames << " steps put it";
+    EXPECT_NEAR(last, bottom, kMarkerSlack) << "not where " << kCountedFrames << " steps put it";
+    sleepSeconds(kQuietSeconds);
+    EXPECT_EQ(canvasShot(browser).rgb, paused.rgb) << "the pause did not hold";
+    command("focus #canvas");
     key("Escape");
     EXPECT_TRUE(ended("0")) << "status " << status();
 }
@@ -774,13 +965,8 @@ TEST_P(WebGameByTouch, PauseStopsTheBallAndAHeldArrowWalksWhileAFingerLooks) {
         lift(finger);
     };
     Image paused;
-    bool inTheAir = false;
-    for (int tries = 0; tries < kPauseTries && !inTheAir; ++tries) {
-        if (tries > 0) open();
-        viewport(kHalfScalePage, kHalfScale);
-        inTheAir = pauseHoldsTheBall([&] { tapPause("thumb"); }, &paused);
-    }
-    EXPECT_TRUE(inTheAir) << "the ball fell to rest in each of " << kPauseTries << " tries";
+    viewport(kHalfScalePage, kHalfScale);
+    EXPECT_TRUE(pauseHoldsTheBall([&] { tapPause("thumb"); }, &paused)) << "the ball fell to rest";
     tapPause("thumb");
     ballAtRest();
 
@@ -865,6 +1051,31 @@ TEST_P(WebGameWithoutWebGL, SaysSoAfterTheLinesAndEndsWithOne) {
     EXPECT_NE(text("#message").find("no WebGL"), std::string::npos) << text("#message");
     EXPECT_NE(consoleLog("error").find(platform().noDisplayMessage), std::string::npos)
         << consoleLog("error");
+}
+
+// ---- A clean start: the browser's console holds the game's lines and nothing else.
+
+// Chromium composites on SwiftShader here, as a browser composites on a GPU: the harness's
+// software compositing reads WebGL frames back, and Chromium warns of each stall on the console.
+class WebGameComposited : public WebGame {
+   protected:
+    BrowserOptions options() const override {
+        BrowserOptions composited;
+        composited.gpuCompositing = true;
+        return composited;
+    }
+};
+HOLVANE_ENGINES(WebGameComposited);
+
+TEST_P(WebGameComposited, StartsWithNothingOnTheConsoleButTheSeventeenLines) {
+    ASSERT_TRUE(
+        waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds));
+    // The first frames, whose draws would raise any warning of the runtime's or the browser's.
+    command("frames 30");
+    std::string logged;
+    std::istringstream lines(kConsole);
+    for (std::string line; std::getline(lines, line);) logged += "log " + line + "\n";
+    EXPECT_EQ(consoleLog(nullptr), logged);
 }
 
 // ---- With no network but the page's own origin: everything it asks for comes from there.
@@ -1000,6 +1211,7 @@ TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {
 // skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new NativeReference);
     testing::AddGlobalTestEnvironment(new BrowserEnds);
     if (RUN_ALL_TESTS() != 0) return 1;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
