@@ -21,6 +21,12 @@ foreach(engine Chromium Firefox)
     REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm COST 500)
 endforeach()
 
+# Lighthouse's accessibility, best practices and SEO of the page, served as a host serves it, as
+# a phone and a desktop see it: each 100. They judge the page, not the machine's speed.
+holvane_check(Web.Lighthouse 300 web node ${PROJECT_SOURCE_DIR}/tools/browser/lighthouse.mjs
+  ${HOLVANE_WEB_GAME} --least 100 accessibility best-practices seo)
+set_tests_properties(Web.Lighthouse PROPERTIES REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm)
+
 # Two builds of the commit's web release, at two paths and two times, give the same zip; the
 # web tree's own, of a checkout with no change beyond its commit, is the second.
 get_filename_component(holvane_web_tree ${HOLVANE_WEB_GAME} DIRECTORY)
