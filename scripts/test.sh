@@ -100,11 +100,14 @@ part() {
       tests "$harness" $((jobs + 2)) ;;
     sanitize) build "sanitize$suffix" && tests "sanitize$suffix" ;;
     windows) windows_part ;;
-    # The web part: the page built with Emscripten, and the web cases in the browsers.
+    # The web part: the page built with Emscripten, and the web cases in the browsers. Two more
+    # at a time than the processors: each engine's cases and Lighthouse mostly wait on the
+    # page's frames, and the release's build on its linker, so that the longest of them, one
+    # engine's cases, starts at once.
     web)
       build web || return 1
       harness_built || { echo "== the web cases need the plain tree, which did not build"; return 1; }
-      tests "web-e2e$suffix" ;;
+      tests "web-e2e$suffix" $((jobs + 2)) ;;
   esac
 }
 later=()
