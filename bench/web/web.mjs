@@ -1,6 +1,7 @@
 // web.mjs -- the web game's costs beside their aims and floors, in one table: its download raw
-// and gzipped, the time from navigation to its first frame, and its frames per second against
-// a bare page with the same canvas, context and loop that only clears, in headless Chromium.
+// and gzipped, the time from navigation to its first frame, its frames per second and its main
+// thread's time per frame against a bare page with the same canvas, context and loop that only
+// clears, in headless Chromium, and Lighthouse's performance score as a phone and a desktop.
 // node web.mjs PAGE_FOLDER [ROUNDS [SECONDS]]
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
@@ -11,12 +12,15 @@ import url from 'node:url';
 import zlib from 'node:zlib';
 
 import {launch, serve} from '../../tools/browser/browsers.mjs';
+import {judge} from '../../tools/browser/lighthouse.mjs';
 
 const [folder, rounds = '5', seconds = '3'] = process.argv.slice(2);
 // What a player's browser fetches to play: the page, its script and styles, the game.
 const kDownload = ['index.html', 'page.js', 'holvane.css', 'holvane.js', 'holvane.wasm'];
 // Aims: bytes as served and gzipped; milliseconds to the first frame.
 const kServedAim = 1024 * 1024, kGzippedAim = 350 * 1000, kFirstFrameAim = 1000;
+// Lighthouse's performance score, of 100, as a phone and as a desktop.
+const kLighthouseAims = {mobile: 95, desktop: 100};
 // Animation frames are not held to the display's rate, so that the two loops' costs show.
 const kUnpaced = ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
 
@@ -43,17 +47,28 @@ function sizes(root) {
   return {raw, gzipped};
 }
 
-// A page's frames per second over the given seconds, and its first draw, in milliseconds from
-// navigation.
+// The seconds the page's main thread has spent on its tasks, by Chromium's own count.
+async function mainThreadSeconds(session) {
+  const {metrics} = await session.send('Performance.getMetrics');
+  return metrics.find(metric => metric.name === 'TaskDuration').value;
+}
+
+// A page's frames per second over the given seconds, its main thread's milliseconds a frame
+// then, and its first draw, in milliseconds from navigation.
 async function measure(page, address) {
   await page.evaluateOnNewDocument(kProbe);
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
   await page.goto(address, {waitUntil: 'load'});
   await page.waitForFunction(() => window.holvaneFirstDraw !== undefined, {timeout: 60000});
+  const startTask = await mainThreadSeconds(session);
   const start = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
   await new Promise(resolve => setTimeout(resolve, Number(seconds) * 1000));
   const end = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
+  const frames = end[1] - start[1];
   return {
-    fps: (end[1] - start[1]) / ((end[0] - start[0]) / 1000),
+    fps: frames / ((end[0] - start[0]) / 1000),
+    taskMs: ((await mainThreadSeconds(session)) - startTask) * 1000 / frames,
     firstDraw: await page.evaluate(() => window.holvaneFirstDraw),
   };
 }
@@ -65,7 +80,7 @@ const row = (figure, game, floor, ratio) =>
 const game = await serve(path.resolve(folder));
 const bare = await serve(path.dirname(url.fileURLToPath(import.meta.url)));
 const {browser} = await launch('chromium', {args: kUnpaced});
-const gameFps = [], bareFps = [], firstDraws = [];
+const gameFps = [], bareFps = [], firstDraws = [], gameTask = [], bareTask = [];
 try {
   // Alternate rounds, each page fresh, so that the machine's other load falls on both alike.
   for (let round = 0; round < Number(rounds); ++round) {
@@ -78,12 +93,16 @@ try {
     gameFps.push(played.fps);
     bareFps.push(floor.fps);
     firstDraws.push(played.firstDraw);
+    gameTask.push(played.taskMs);
+    bareTask.push(floor.taskMs);
   }
 } finally {
   await browser.close();
   game.close();
   bare.close();
 }
+// Lighthouse's own run, in a Chromium of its own, paced as a player's browser is.
+const judged = await judge(folder, ['performance']);
 
 const {raw, gzipped} = sizes(folder);
 const kib = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -102,7 +121,18 @@ console.log(row('navigation to the first frame', `${first.toFixed(1)} ms`, `${kF
                 (first / kFirstFrameAim).toFixed(2)));
 console.log(row('frames per second', `${median(gameFps).toFixed(1)} 1/s`,
                 `${median(bareFps).toFixed(1)} 1/s`, median(ratios).toFixed(2)));
+const taskGame = median(gameTask), taskBare = median(bareTask);
+console.log(row('main thread per frame', `${taskGame.toFixed(3)} ms`, `${taskBare.toFixed(3)} ms`,
+                (taskGame / taskBare).toFixed(2)));
+for (const {formFactor, score} of judged) {
+  console.log(row(`Lighthouse performance, ${formFactor}`, String(score),
+                  String(kLighthouseAims[formFactor]), (score / kLighthouseAims[formFactor]).toFixed(2)));
+}
 console.log('');
+for (const {formFactor, paint, blocking} of judged) {
+  console.log(`Lighthouse ${formFactor}: largest contentful paint ${(paint / 1000).toFixed(1)} s, ` +
+              `total blocking time ${Math.round(blocking)} ms`);
+}
 console.log(`frame ratio over ${rounds} rounds of ${seconds} s: median ${median(ratios).toFixed(3)}, ` +
             `spread ${Math.min(...ratios).toFixed(3)} to ${Math.max(...ratios).toFixed(3)}`);
 console.log(`files: ${kDownload.map(name => `${name} ${fs.statSync(path.join(folder, name)).size}`).join(', ')} bytes`);
