@@ -9,8 +9,10 @@ source=$1
 . "$(dirname "$0")/checks.sh"
 need shellcheck
 cd "$source"
-# The scripts: *.sh, and files whose first line runs a shell, outside the build trees.
-mapfile -t scripts < <(find . -path './build*' -prune -o -path ./.git -prune -o -type f \
+# The scripts: *.sh, and files whose first line runs a shell, outside the build trees and the
+# npm packages the harness installs.
+mapfile -t scripts < <(find . -path './build*' -prune -o -path ./.git -prune \
+  -o -name node_modules -prune -o -type f \
   \( -name '*.sh' -o -path './.ci/*' -o -path './debian/tests/*' \) -print | sort)
 for file in "${scripts[@]}"; do
   case $file in *.sh) ;; *) head -n 1 "$file" | grep -Eq '^#!.*(ba|da)?sh' || continue ;; esac
