@@ -13,6 +13,27 @@ import {kWindow, launch, serve} from './browsers.mjs';
 // Mouse buttons by GLUT's number.
 const kButtons = ['left', 'middle', 'right'];
 
+// Animation frames given to the page one after another, each as soon as the last has run, with
+// no wait for the display: well past the 190 or so of the ball's fall to rest. Every case but
+// the pause cases waits for that rest first, and on a small machine the fall at the display's
+// pace took a quarter of the web cases' time, the browsers drawing all along.
+const kHurriedFrames = 240;
+// Run before the page's own script: the page's first frames hurried. Each is still one
+// animation frame of the page's, given the time it runs at.
+const kHurry = `(() => {
+  const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
+  const waiting = [];
+  let left = ${kHurriedFrames};
+  channel.port1.onmessage = () => waiting.shift()(performance.now());
+  window.requestAnimationFrame = callback => {
+    if (left <= 0) return frame(callback);
+    --left;
+    waiting.push(callback);
+    channel.port2.postMessage(0);
+    return 0;
+  };
+})()`;
+
 const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
                touch: false, console: [], requests: [], touches: new Map()};
 
@@ -41,6 +62,7 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
   if (state.context) await state.context.close();
   state.context = await state.browser.createBrowserContext();
   state.page = await state.context.newPage();
+  await state.page.evaluateOnNewDocument(kHurry);
   state.touches.clear();
   await state.page.setViewport(viewport(kWindow.width, kWindow.height, 1));
   state.console = [];
