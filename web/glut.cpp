@@ -80,6 +80,9 @@ bool createContext(bool alpha, bool depth) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
+    // The pipeline uses WebGL 1 alone: asking for every extension the browser has cost more than
+    // half of the game's start on SwiftShader.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
