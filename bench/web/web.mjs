@@ -21,7 +21,10 @@ const kDownload = ['index.html', 'page.js', 'holvane.css', 'holvane.js', 'holvan
 const kServedAim = 1024 * 1024, kGzippedAim = 350 * 1000, kFirstFrameAim = 1000;
 // Lighthouse's performance score, of 100, as a phone and as a desktop.
 const kLighthouseAims = {mobile: 95, desktop: 100};
-// Animation frames are not held to the display's rate, so that the two loops' costs show.
+// Animation frames are not held to the display's rate, so that the two loops' costs show. The
+// page is composited on SwiftShader, as a browser with a GPU composites it: composited in
+// software, as the tests have it, every frame would wait for its canvas to be read back, and
+// the figures would be that wait's.
 const kUnpaced = ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
 
 // When the first frame was cleared (a frame's first call, the game's as the floor's), and a
@@ -79,7 +82,7 @@ const row = (figure, game, floor, ratio) =>
 
 const game = await serve(path.resolve(folder));
 const bare = await serve(path.dirname(url.fileURLToPath(import.meta.url)));
-const {browser} = await launch('chromium', {args: kUnpaced});
+const {browser} = await launch('chromium', {args: kUnpaced, gpuCompositing: true});
 const gameFps = [], bareFps = [], firstDraws = [], gameTask = [], bareTask = [];
 try {
   // Alternate rounds, each page fresh, so that the machine's other load falls on both alike.
@@ -109,7 +112,7 @@ const kib = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
 const ratios = gameFps.map((fps, i) => fps / bareFps[i]);
 const version = execFileSync(process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium', ['--version'],
                              {stdio: ['ignore', 'pipe', 'ignore']});
-console.log(`renderer: ${version.toString().trim()}, headless, WebGL on SwiftShader`);
+console.log(`renderer: ${version.toString().trim()}, headless, WebGL and compositing on SwiftShader`);
 console.log('');
 console.log(row('figure', 'game', 'aim or floor', 'ratio'));
 console.log(`|${'-'.repeat(36)}|${'-'.repeat(21)}|${'-'.repeat(21)}|${'-'.repeat(9)}|`);
