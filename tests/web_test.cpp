@@ -701,8 +701,7 @@ TEST_P(WebGame, ALostContextComesBackWithThePictureAsItWas) {
     ballAtRest();
     command("focus #canvas");
     key("Space");
-    command("frames 3");
-    const Image before = canvasShot(browser);
+    const Image before = settled([&] { return canvasShot(browser); });
     EXPECT_EQ(eval(kLoseContext), "lost");
     const auto said = [&] { return eval("document.getElementById('picture').hidden") == "false"; };
     ASSERT_TRUE(waitUntil(said, kShowSeconds, kShotSeconds)) << "the page said nothing";
@@ -941,8 +940,8 @@ TEST_P(WebGameByTouch, AFingerLooksAsThePointerDoesAndTheControlsTurnAndLookAsTh
     ASSERT_EQ(ballAt(turned, kShowSeconds).rgb, byPointer.rgb) << "the keys gave the view not back";
 
     touch("again", "start", 380, 20);
-    command("frames 3");
-    EXPECT_EQ(canvasShot(browser).rgb, byPointer.rgb) << "a new finger made the view jump";
+    EXPECT_EQ(settled([&] { return canvasShot(browser); }).rgb, byPointer.rgb)
+        << "a new finger made the view jump";
     touch("again", "move", 380 + kLookTravel, 20);
     lift("again");
     EXPECT_TRUE(blueAround(ballAt(level, kShowSeconds), level)) << "the second finger turned no "
@@ -983,8 +982,8 @@ TEST_P(WebGameByTouch, PauseStopsTheBallAndAHeldArrowWalksWhileAFingerLooks) {
                                   kShowSeconds, kCanvasShotSeconds);
     lift("thumb");
     EXPECT_TRUE(walked) << "holding Forward did not walk past the ball marker";
-    command("frames 3");
-    const Image stopped = canvasShot(browser);
+    // A shot can show a frame that the page composited before the walk's last step.
+    const Image stopped = settled([&] { return canvasShot(browser); });
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(canvasShot(browser).rgb, stopped.rgb) << "the walk went on after letting go";
 }
