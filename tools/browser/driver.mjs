@@ -18,17 +18,15 @@ const kButtons = ['left', 'middle', 'right'];
 // the pause cases waits for that rest first, and on a small machine the fall at the display's
 // pace took a quarter of the web cases' time, the browsers drawing all along.
 const kHurriedFrames = 240;
-// Run before the page's own script: the page's first frames hurried, and every later one given
-// on every second frame of the browser's, as a 30 Hz display gives them: on two processors the
-// two browsers' drawing at sixty a second took most of the machine. Each is still one animation
-// frame of the page's, given the time it runs at.
-const kPace = `(() => {
+// Run before the page's own script: the page's first frames hurried. Each is still one
+// animation frame of the page's, given the time it runs at.
+const kHurry = `(() => {
   const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
   const waiting = [];
   let left = ${kHurriedFrames};
   channel.port1.onmessage = () => waiting.shift()(performance.now());
   window.requestAnimationFrame = callback => {
-    if (left <= 0) return frame(() => frame(callback));
+    if (left <= 0) return frame(callback);
     --left;
     waiting.push(callback);
     channel.port2.postMessage(0);
@@ -64,7 +62,7 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
   if (state.context) await state.context.close();
   state.context = await state.browser.createBrowserContext();
   state.page = await state.context.newPage();
-  await state.page.evaluateOnNewDocument(kPace);
+  await state.page.evaluateOnNewDocument(kHurry);
   state.touches.clear();
   await state.page.setViewport(viewport(kWindow.width, kWindow.height, 1));
   state.console = [];
