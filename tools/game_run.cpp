@@ -14,11 +14,14 @@
 namespace xsession {
 
 // Tries at copying the shared prefix: the Windows tree's own tests run Wine in it meanwhile, and
-// Wine replaces a registry file by renaming a new one over it, so a copy can meet a file that is
-// gone by the time it is linked or read.
+// Wine replaces a registry file, so a copy can meet a file that is gone by the time it is
+// linked or read, or one half written.
 constexpr int kPrefixCopyTries = 5;
 // Seconds a run's prefix may take to be removed once its Wine server is ended.
 constexpr double kPrefixRemovalSeconds = 10.0;
+// How every registry file of Wine's begins; a copy taken while Wine rewrote the file in place
+// can be empty, and Wine then starts the game with "... is not a valid registry file".
+constexpr const char* kRegistryHeader = "WINE REGISTRY Version ";
 
 std::string gameBinary() {
     const char* fromEnvironment = std::getenv("HOLVANE_BINARY");
@@ -44,6 +47,7 @@ static bool copyWinePrefix(const std::string& shared, const std::string& own) {
         const std::filesystem::path path = own + "/" + hive;
         std::filesystem::remove(path, error);
         if (!std::filesystem::copy_file(shared + "/" + hive, path, error)) return false;
+        if (readFile(path.string()).rfind(kRegistryHeader, 0) != 0) return false;
     }
     return true;
 }
@@ -61,6 +65,7 @@ static std::string privateWinePrefix() {
         if (tries == kPrefixCopyTries)
             harnessFailure("cannot copy the Wine prefix " + std::string(shared));
         std::filesystem::create_directory(own);
+        sleepSeconds(kPollSeconds);
     }
     return own;
 }
