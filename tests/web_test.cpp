@@ -41,7 +41,7 @@ constexpr int kEscape = 27;
 // The top of the canvas rows where a level view is held to the ground the level lays out.
 constexpr int kGroundTop = 450;
 // Animation frames, one step each: well past the 190 steps of 1/60 s that the ball's fall from
-// 50 m to rest takes. Tries at pausing the ball in its fall, each on a page opened anew.
+// 50 m to rest takes.
 constexpr int kFallFrames = 300;
 // Run before the page's own script: animation frames held back until releaseFrames().
 constexpr const char* kHeldFrames =
@@ -219,6 +219,13 @@ constexpr double kThumb = 48;
 // Seconds a turn or look control is held: a few of its key events, which keep the ball marker
 // in view.
 constexpr double kHoldSeconds = 0.3;
+
+// The browser's default options with one more of them on.
+BrowserOptions withOption(bool BrowserOptions::*option) {
+    BrowserOptions options;
+    options.*option = true;
+    return options;
+}
 
 class WebGame : public testing::TestWithParam<Engine> {
    protected:
@@ -775,9 +782,7 @@ TEST_P(WebGame, FitsEveryScreenWithAMouseAndShowsNoTouchControls) {
 class WebGameByTouch : public WebGame {
    protected:
     BrowserOptions options() const override {
-        BrowserOptions touch;
-        touch.touch = true;
-        return touch;
+        return withOption(&BrowserOptions::touch);
     }
     // The page on an upright phone that shows the canvas at half scale, the ball at rest.
     void onHalfScalePhone() {
@@ -1059,9 +1064,7 @@ TEST_P(WebGameWithoutWebGL, SaysSoAfterTheLinesAndEndsWithOne) {
 class WebGameComposited : public WebGame {
    protected:
     BrowserOptions options() const override {
-        BrowserOptions composited;
-        composited.gpuCompositing = true;
-        return composited;
+        return withOption(&BrowserOptions::gpuCompositing);
     }
 };
 HOLVANE_ENGINES(WebGameComposited);
