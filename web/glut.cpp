@@ -108,8 +108,11 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 // element it was registered on, which for a release is the document.
 // clang-format off
 EM_JS(void, canvasBox, (double clientX, double clientY, double* box), {
-    const rect = Module['canvas'].getBoundingClientRect();
-    HEAPF64.set([clientX - rect.left, clientY - rect.top, rect.width, rect.height], box >> 3);
+    const rect = Module['canvas'].getBoundingClientRect(), at = box >> 3;
+    HEAPF64[at] = clientX - rect.left;
+    HEAPF64[at + 1] = clientY - rect.top;
+    HEAPF64[at + 2] = rect.width;
+    HEAPF64[at + 3] = rect.height;
 });
 // clang-format on
 
