@@ -3,6 +3,7 @@
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,40 +164,56 @@ std::ostream& operator<<(std::ostream& out, const Apart& parted) {
 }
 
 // This tree's own game in an X server of its own, with musl's generator preloaded in place of
-// its C library's (HOLVANE_MUSL_RAND), so that it lays out the web game's level. It starts with
-// the process and falls to rest while the browser starts; its level picture at rest is taken
-// once, when a case first asks for it, and it then ends.
+// its C library's (HOLVANE_MUSL_RAND), so that it lays out the web game's level. A process of
+// the harness's own starts it with the cases and takes its level picture as soon as it is at
+// rest, while the browser starts, and then ends it: the game draws as fast as it can, and took
+// a processor from the browser for as long as it ran.
 class NativeReference : public testing::Environment {
    public:
     void SetUp() override {
         const char* generator = std::getenv("HOLVANE_MUSL_RAND");
         if (!generator || !*generator) return;
-        server = startXServer();
-        if (server.pid > 0)
-            run = startGame(server, {}, {"env", std::string("LD_PRELOAD=") + generator});
+        path = tempPath("reference");
+        taker = fork();
+        if (taker == 0) _exit(take(generator) ? 0 : 1);
     }
     void TearDown() override {
-        endGame(run);
-        stopXServer(server);
+        picture();
+        if (!path.empty()) unlink(path.c_str());
     }
     // The level picture at rest; an empty one where the game did not run, or never came to
     // rest.
     static const Image& picture() {
-        if (!taken) {
-            taken = true;
-            const Pixel ball = project(kBallAtRest, 0, 0);
-            if (run.pid > 0 && findWindow(run.client, "Holvane", kWindowSeconds, run.pid) &&
-                blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball))
-                level = settled([] { return screenshot(run.client); });
-            endGame(run);
+        if (taker > 0) {
+            int status = 0;
+            const bool taken = waitpid(taker, &status, 0) == taker && WIFEXITED(status) &&
+                               WEXITSTATUS(status) == 0;
+            taker = -1;
+            if (taken) level = loadPng(path);
         }
         return level;
     }
 
    private:
-    static inline XServer server;
-    static inline GameRun run;
-    static inline bool taken = false;
+    // In the harness's process of its own: the picture at rest saved at path.
+    static bool take(const char* generator) {
+        try {
+            XServer server = startXServer();
+            GameRun run = startGame(server, {}, {"env", std::string("LD_PRELOAD=") + generator});
+            const Pixel ball = project(kBallAtRest, 0, 0);
+            Image rest;
+            if (findWindow(run.client, "Holvane", kWindowSeconds, run.pid) &&
+                blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball))
+                rest = settled([&] { return screenshot(run.client); });
+            endGame(run);
+            stopXServer(server);
+            return rest.width > 0 && savePng(rest, path);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    static inline std::string path;
+    static inline pid_t taker = -1;
     static inline Image level;
 };
 
