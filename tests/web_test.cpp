@@ -195,22 +195,26 @@ class NativeReference : public testing::Environment {
     }
 
    private:
-    // In the harness's process of its own: the picture at rest saved at path.
+    // In the harness's process of its own: the picture at rest saved at path. The game and its
+    // server end however the wait went: a harness failure would leave them drawing otherwise.
     static bool take(const char* generator) {
+        XServer server;
+        GameRun run;
+        Image rest;
         try {
-            XServer server = startXServer();
-            GameRun run = startGame(server, {}, {"env", std::string("LD_PRELOAD=") + generator});
+            server = startXServer();
+            if (server.pid > 0)
+                run = startGame(server, {}, {"env", std::string("LD_PRELOAD=") + generator});
             const Pixel ball = project(kBallAtRest, 0, 0);
-            Image rest;
-            if (findWindow(run.client, "Holvane", kWindowSeconds, run.pid) &&
+            if (run.pid > 0 && findWindow(run.client, "Holvane", kWindowSeconds, run.pid) &&
                 blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball))
                 rest = settled([&] { return screenshot(run.client); });
-            endGame(run);
-            stopXServer(server);
-            return rest.width > 0 && savePng(rest, path);
         } catch (const std::exception&) {
-            return false;
+            rest = {};
         }
+        endGame(run);
+        stopXServer(server);
+        return rest.width > 0 && savePng(rest, path);
     }
     static inline std::string path;
     static inline pid_t taker = -1;
