@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: MIT
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -94,12 +95,25 @@ function launchOptions(engine, webgl, touch, gpuCompositing, extraArgs) {
   };
 }
 
+// Puppeteer starts the browser detached, in a session of its own, and the kernel's autogroups
+// share the processors between sessions before the processes in each: a browser drawing the
+// page's sixty frames a second took as much of a machine as all the harness's tests and builds
+// together, whatever the niceness it was started at. Its session takes that niceness instead,
+// the driver's own. A kernel without autogroups has no such file, and shares by process.
+function sessionNiceness(pid) {
+  try {
+    fs.writeFileSync(`/proc/${pid}/autogroup`, String(os.getPriority()));
+  } catch {
+    // No autogroups here.
+  }
+}
 
 // launch(ENGINE, {webgl, touch, gpuCompositing, args}): the engine ('chromium' or 'firefox')
 // started, its tab open at the window's size.
 export async function launch(engine,
                              {webgl = true, touch = false, gpuCompositing = false, args = []} = {}) {
   const browser = await puppeteer.launch(launchOptions(engine, webgl, touch, gpuCompositing, args));
+  sessionNiceness(browser.process().pid);
   // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
   const page = await browser.newPage();
   await page.setViewport(kWindow);
