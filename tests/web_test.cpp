@@ -3,10 +3,12 @@
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,8 +176,14 @@ class NativeReference : public testing::Environment {
         const char* generator = std::getenv("HOLVANE_MUSL_RAND");
         if (!generator || !*generator) return;
         path = tempPath("reference");
+        const pid_t cases = getpid();
         taker = fork();
-        if (taker == 0) _exit(take(generator) ? 0 : 1);
+        if (taker == 0) {
+            // Dies with the cases, as every process the harness spawns does.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != cases) _exit(1);
+            _exit(take(generator) ? 0 : 1);
+        }
     }
     void TearDown() override {
         picture();
@@ -210,7 +218,7 @@ class NativeReference : public testing::Environment {
                 blueAround(waitForBallAt(run.client, ball, kRestSeconds), ball))
                 rest = settled([&] { return screenshot(run.client); });
         } catch (const std::exception&) {
-            rest = {};
+            // A harness failure: no picture, and the game and server end below.
         }
         endGame(run);
         stopXServer(server);
