@@ -97,6 +97,10 @@ TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
 // (Mesa's GLX library and software driver) are suppressed.
 constexpr double kValgrindSeconds = 180.0;
 constexpr int kValgrindErrorStatus = 99;
+// Mesa's plain software renderer in place of llvmpipe, which compiles each shader with LLVM:
+// under valgrind those compiles were most of a run (15 to 17 processor-seconds, 7 without).
+// It is the same driver library, with the same suppressions, and the game's code runs the same.
+constexpr const char* kValgrindRenderer = "GALLIUM_DRIVER=softpipe";
 
 // The ground fills the lower rows: a frame has been drawn.
 static bool frameDrawn(const XClient& client) {
@@ -113,8 +117,8 @@ TEST_P(ExitPath, LosesNoMemoryUnderValgrind) {
     startServer();
     run = startGame(
         server, {},
-        {"valgrind", "--leak-check=full", "--show-leak-kinds=" HOLVANE_LEAK_KINDS,
-         "--errors-for-leak-kinds=" HOLVANE_LEAK_KINDS,
+        {"env", kValgrindRenderer, "valgrind", "--leak-check=full",
+         "--show-leak-kinds=" HOLVANE_LEAK_KINDS, "--errors-for-leak-kinds=" HOLVANE_LEAK_KINDS,
          "--error-exitcode=" + std::to_string(kValgrindErrorStatus), "--keep-debuginfo=yes",
          "--suppressions=" + sourceFile("tests/data/valgrind-platform.supp"), "--log-file=" + log});
     ASSERT_TRUE(findWindow(run.client, "Holvane", kValgrindSeconds, run.pid));
