@@ -150,16 +150,39 @@ fetch_sources() {
   rm -rf "$sources"
   mv "$sources.part" "$sources"
 }
+# harness_modules FOLDER: FOLDER/node_modules, the npm packages exactly as FOLDER's lockfile
+# pins them, with no install script run and no browser downloaded. npm ci takes some twelve
+# processor-seconds, so they are installed once for each lockfile, node and npm, into the
+# developers' cache (HACKING.md), and each clone's folder is hard links to that entry's:
+# nothing writes in them. The entry is made under a name of its own and renamed into place once
+# whole; a new lockfile's replaces the older ones.
+harness_modules() {
+  local harness=$1 cache key part
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/holvane/node-modules
+  key=$(cat "$harness/package.json" "$harness/package-lock.json" <(node --version) <(npm --version) |
+    sha256sum | cut -c1-16)
+  if [ ! -f "$cache/$key/node_modules/.installed-lock.json" ]; then
+    mkdir -p "$cache"
+    find "$cache" -mindepth 1 -maxdepth 1 ! -name "$key*" -exec rm -rf {} +
+    part=$cache/$key.$$
+    rm -rf "$part"
+    mkdir "$part"
+    cp "$harness/package.json" "$harness/package-lock.json" "$part/"
+    npm ci --prefix "$part" --ignore-scripts --no-audit --no-fund
+    cp "$harness/package-lock.json" "$part/node_modules/.installed-lock.json"
+    mv -T "$part" "$cache/$key" 2>/dev/null || rm -rf "$part"
+  fi
+  rm -rf "$harness/node_modules"
+  cp -al "$cache/$key/node_modules" "$harness/node_modules"
+}
 top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 case $use in
   windows) fetch_sources "${HOLVANE_WINDOWS_SOURCES:-$top/build-windows/sources}" libbullet-dev freeglut3-dev ;;
   web)
     fetch_sources "${HOLVANE_WEB_SOURCES:-$top/build-web/sources}" libbullet-dev
-    # The harness's driver and its puppeteer-core, exactly as the lockfile pins them, run no
-    # install script and download no browser.
+    # The harness's driver and its puppeteer-core, Lighthouse and chrome-launcher.
     harness=$top/tools/browser
     if ! cmp -s "$harness/package-lock.json" "$harness/node_modules/.installed-lock.json"; then
-      npm ci --prefix "$harness" --ignore-scripts --no-audit --no-fund
-      cp "$harness/package-lock.json" "$harness/node_modules/.installed-lock.json"
+      harness_modules "$harness"
     fi ;;
 esac
