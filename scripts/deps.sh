@@ -119,13 +119,9 @@ fi
 # The libraries another platform builds for itself: the Debian sources of the versions built
 # natively, fetched through apt with a private source list made from the machine's own (its deb
 # lines as deb-src) and private lists and cache, so the system's apt configuration stays as it is.
-# fetch_sources FOLDER PACKAGE...: the sources of the packages' versions, unpacked in FOLDER.
-fetch_sources() {
-  local sources=$1 wanted apt_dir
-  shift
-  wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}\n' "$@" | sort -u)
-  [ "$(cat "$sources/versions" 2>/dev/null)" != "$wanted" ] || return 0
-  echo "Fetching the Debian sources of $(echo "$wanted" | tr '\n' ' ')"
+# download_sources FOLDER WANTED: the sources WANTED (package=version lines) unpacked in FOLDER.
+download_sources() {
+  local apt_dir
   apt_dir=$(mktemp -d)
   # shellcheck disable=SC2064 # the folder as it is now
   trap "rm -rf '$apt_dir'" EXIT
@@ -142,11 +138,29 @@ fetch_sources() {
     -o "APT::Sandbox::User=$(id -un)")
   apt-get -q "${private[@]}" update >"$apt_dir/update.log" 2>&1 ||
     { cat "$apt_dir/update.log"; exit 1; }
-  rm -rf "$sources.part"
-  mkdir -p "$sources.part"
+  rm -rf "$1"
+  mkdir -p "$1"
   # shellcheck disable=SC2086 # one word a package
-  (cd "$sources.part" && apt-get -q "${private[@]}" source $wanted)
-  echo "$wanted" >"$sources.part/versions"
+  (cd "$1" && apt-get -q "${private[@]}" source $2)
+  echo "$2" >"$1/versions"
+}
+# fetch_sources FOLDER PACKAGE...: the sources of the packages' versions, unpacked in FOLDER.
+# They are downloaded once for each set of versions, into the developers' cache (HACKING.md),
+# under a name of its own and renamed into place once whole; each clone copies them from there.
+fetch_sources() {
+  local sources=$1 wanted cache
+  shift
+  wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}\n' "$@" | sort -u)
+  [ "$(cat "$sources/versions" 2>/dev/null)" != "$wanted" ] || return 0
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/holvane/sources/$(echo "$wanted" | sha256sum | cut -c1-16)
+  if [ "$(cat "$cache/versions" 2>/dev/null)" != "$wanted" ]; then
+    echo "Fetching the Debian sources of $(echo "$wanted" | tr '\n' ' ')"
+    download_sources "$cache.$$" "$wanted"
+    mv -T "$cache.$$" "$cache" 2>/dev/null || rm -rf "$cache.$$"
+  fi
+  rm -rf "$sources.part"
+  mkdir -p "$(dirname "$sources")"
+  cp -a "$cache" "$sources.part"
   rm -rf "$sources"
   mv "$sources.part" "$sources"
 }
