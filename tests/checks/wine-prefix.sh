@@ -21,14 +21,19 @@ unset DISPLAY
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/holvane/wine-prefix
 key=$(printf '%s\n' "$(wine --version)" "$(sha256sum <"$0")" | sha256sum | cut -c1-16)
 
-# make_prefix DIR: a prefix made anew in DIR, the game's graphics on X11 and no menu entries.
+# make_prefix DIR: a prefix made anew in DIR.
 make_prefix() {
   rm -rf "$1"
-  WINEPREFIX=$1 wineboot --init
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null
-  WINEPREFIX=$1 wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' \
-    /f >/dev/null
-  WINEPREFIX=$1 wineserver --wait
+  export WINEPREFIX=$1
+  wineboot --init
+  # Windows programs draw through X alone: a Wine that has no X display to open would try
+  # Wayland next and say so on standard error, which Windows itself never does.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null
+  # Nor does a test's session put menu entries and file types on this machine's desktop: Wine
+  # starts winemenubuilder for that in every session, a tenth of a twenty-run case's time.
+  wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null
+  # wineboot returns before the prefix is written out; the server ends when it is.
+  wineserver --wait
   test -f "$1/system.reg"
 }
 
