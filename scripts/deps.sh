@@ -187,7 +187,9 @@ harness_modules() {
     mv -T "$part" "$cache/$key" 2>/dev/null || rm -rf "$part"
   fi
   rm -rf "$harness/node_modules"
-  cp -al "$cache/$key/node_modules" "$harness/node_modules"
+  # Hard links cannot leave the cache's file system: a clone on another one gets a whole copy.
+  cp -al "$cache/$key/node_modules" "$harness/node_modules" 2>/dev/null ||
+    { rm -rf "$harness/node_modules" && cp -a "$cache/$key/node_modules" "$harness/node_modules"; }
 }
 top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 case $use in

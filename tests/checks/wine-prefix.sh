@@ -46,7 +46,8 @@ if [ ! -f "$cache/$key/system.reg" ]; then
   mv -T "$cache/$key.$$" "$cache/$key" 2>/dev/null || rm -rf "$cache/$key.$$"
 fi
 rm -rf "$prefix"
-cp -al "$cache/$key" "$prefix"
+# Hard links cannot leave the cache's file system: a tree on another one gets a whole copy.
+cp -al "$cache/$key" "$prefix" 2>/dev/null || { rm -rf "$prefix" && cp -a "$cache/$key" "$prefix"; }
 find "$prefix" -type f ! -regex '.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|nls\|tlb\|ds\|msstyles\)' \
   -exec sh -c 'for file; do cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file"; done' _ {} +
 echo "ok:      a Wine prefix in $prefix ($(wine --version))"
