@@ -3,12 +3,10 @@
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -176,14 +174,8 @@ class NativeReference : public testing::Environment {
         const char* generator = std::getenv("HOLVANE_MUSL_RAND");
         if (!generator || !*generator) return;
         path = tempPath("reference");
-        const pid_t cases = getpid();
-        taker = fork();
-        if (taker == 0) {
-            // Dies with the cases, as every process the harness spawns does.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != cases) _exit(1);
-            _exit(take(generator) ? 0 : 1);
-        }
+        taker = forkTied();
+        if (taker == 0) _exit(take(generator) ? 0 : 1);
     }
     void TearDown() override {
         picture();

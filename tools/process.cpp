@@ -65,6 +65,16 @@ static void redirect(int fd, const char* path, int flags) {
     }
 }
 
+pid_t forkTied() {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Die with the process that started it, so no server or game outlives a crash.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    return 0;
+}
+
 pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
             const std::string& errPath, const std::vector<std::string>& environment, int keepFd) {
     std::vector<std::string> args = argv, env = environmentWith(environment);
@@ -72,12 +82,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& outPath,
     const std::string out = outPath.empty() ? "/dev/null" : outPath;
     const std::string err = errPath.empty() ? "/dev/null" : errPath;
     std::vector<char*> argp = pointers(args), envp = pointers(env);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
+    const pid_t pid = forkTied();
     if (pid != 0) return pid;
-    // Die with the process that started it, so no server or game outlives a crash.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
     redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
     redirect(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     redirect(STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC);

@@ -249,6 +249,10 @@ void stopBrowser(BrowserRun& run);
 // cannot be read.
 long statusKilobytes(pid_t pid, const char* field);
 
+// fork(), the child tied to the process that forked it: it dies with it, and ends at once if
+// that one is already gone. Returns what fork() does.
+pid_t forkTied();
+
 // Starts a program (looked up in PATH) with standard input from /dev/null, output and error
 // to the given files ("" for /dev/null), the environment as it is with the given variables
 // set (NAME=VALUE) or removed (NAME alone), and keepFd (if >= 0) left open; it dies with the
