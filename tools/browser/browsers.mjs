@@ -100,7 +100,9 @@ function launchOptions(engine, webgl, touch, gpuCompositing, extraArgs) {
 // page's sixty frames a second took as much of a machine as all the harness's tests and builds
 // together, whatever the niceness it was started at. Its session takes that niceness instead,
 // the driver's own. A kernel without autogroups has no such file, and shares by process.
-function sessionNiceness(pid) {
+// sessionNiceness(PID): so for the browser PID, whoever launched it (Lighthouse's launcher
+// starts its Chromium detached too).
+export function sessionNiceness(pid) {
   try {
     fs.writeFileSync(`/proc/${pid}/autogroup`, String(os.getPriority()));
   } catch {

@@ -13,7 +13,7 @@ import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
 
-import {serve} from './browsers.mjs';
+import {serve, sessionNiceness} from './browsers.mjs';
 
 // Chromium draws WebGL on SwiftShader, headless, as the harness's does.
 const kChromiumFlags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -30,6 +30,7 @@ export async function judge(folder, categories) {
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
   const chrome = await chromeLauncher.launch(
     {chromePath: process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium', chromeFlags: flags});
+  sessionNiceness(chrome.pid);
   try {
     const results = [];
     for (const [formFactor, config] of kFormFactors) {
