@@ -8,10 +8,11 @@ holvane_check(Hardening.holvane_exe 60 packaging
   bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/windows-exe.sh $<TARGET_FILE:holvane>)
 
 # Two builds of the commit's Windows release, at two paths and two times, give the same zip
-# and the same installer.
+# and the same installer; this tree's own, of a checkout with no change beyond its commit, is
+# the second.
 holvane_check(Release.windows 600 packaging
   bash ${CMAKE_CURRENT_SOURCE_DIR}/checks/windows-release.sh ${PROJECT_SOURCE_DIR}
-  ${PROJECT_VERSION} ${HOLVANE_WINDOWS_SOURCES})
+  ${PROJECT_VERSION} ${HOLVANE_WINDOWS_SOURCES} ${PROJECT_BINARY_DIR})
 set_tests_properties(Release.windows PROPERTIES COST 1000)
 
 # The installer installs, the installed game plays, and the uninstaller leaves nothing.
