@@ -429,6 +429,35 @@ std::string engineCase(const testing::TestParamInfo<Engine>& info) {
     INSTANTIATE_TEST_SUITE_P(Engines, fixture, testing::Values(Engine::Chromium, Engine::Firefox), \
                              engineCase)
 
+// The suites run in the order they first appear here, and the driver starts its browser anew
+// whenever a case wants another kind of it (Firefox takes some 6 processor-seconds to start):
+// the clean start first (Chromium composites on SwiftShader for it), then the cases of the
+// browser as launched by default, the touch cases (Firefox is launched with a touch screen for
+// them) and last the page without WebGL, so that each engine starts three times.
+
+// ---- A clean start: the browser's console holds the game's lines and nothing else.
+
+// Chromium composites on SwiftShader here, as a browser composites on a GPU: the harness's
+// software compositing reads WebGL frames back, and Chromium warns of each stall on the console.
+class WebGameComposited : public WebGame {
+   protected:
+    BrowserOptions options() const override {
+        return withOption(&BrowserOptions::gpuCompositing);
+    }
+};
+HOLVANE_ENGINES(WebGameComposited);
+
+TEST_P(WebGameComposited, StartsWithNothingOnTheConsoleButTheSeventeenLines) {
+    ASSERT_TRUE(
+        waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds));
+    // The first frames, whose draws would raise any warning of the runtime's or the browser's.
+    command("frames 30");
+    std::string logged;
+    std::istringstream lines(kConsole);
+    for (std::string line; std::getline(lines, line);) logged += "log " + line + "\n";
+    EXPECT_EQ(consoleLog(nullptr), logged);
+}
+
 HOLVANE_ENGINES(WebGame);
 
 // ---- The page: its lines, its title and canvas, and how it ends.
@@ -798,6 +827,137 @@ TEST_P(WebGame, FitsEveryScreenWithAMouseAndShowsNoTouchControls) {
     EXPECT_NE(text("#capture").find("capture the mouse"), std::string::npos);
 }
 
+// ---- With no network but the page's own origin: everything it asks for comes from there.
+
+class WebGameOffline : public WebGame {
+   protected:
+    BrowserOptions options() const override {
+        return {true, true};
+    }
+};
+HOLVANE_ENGINES(WebGameOffline);
+
+TEST_P(WebGameOffline, AsksNothingOfAnotherOriginAndRuns) {
+    ballAtRest();
+    EXPECT_EQ(text("#console"), kConsole);
+    const std::string origin = eval("location.origin") + "/";
+    const std::string path = tempPath("requests");
+    command("requests " + path);
+    std::istringstream requests(readFile(path));
+    unlink(path.c_str());
+    std::string url;
+    int count = 0;
+    while (std::getline(requests, url)) {
+        ++count;
+        EXPECT_EQ(url.rfind(origin, 0), 0u) << url << " is not of the page's origin " << origin;
+    }
+    EXPECT_GE(count, 4) << "the page, its script, the game's script and its WebAssembly";
+    command("focus #canvas");
+    key("Escape");
+    EXPECT_TRUE(ended("0")) << "status " << status();
+}
+
+// ---- Installed: the page as an app, and offline once it has been visited.
+
+class WebGameInstalled : public WebGame {
+   protected:
+    // The game's lines in the panel, and its first picture of the level.
+    void started() {
+        ASSERT_TRUE(
+            waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
+            << "the panel shows:\n"
+            << text("#console");
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const Image shot = canvasShot(browser);
+                return groundAgrees(shot, kGroundTop, shot.height, platform()) > 0.9;
+            },
+            kLoadSeconds, kCanvasShotSeconds))
+            << "the game never drew the level";
+    }
+    // The release that each of the page's own text files came from, as a release made by
+    // releaseOf marks it: "none" for the page as built.
+    std::string releases() {
+        return eval(
+            "[document.documentElement.dataset.release, document.documentElement.dataset."
+            "pageRelease, getComputedStyle(document.documentElement).getPropertyValue('--release')"
+            ".trim(), window.gameRelease].map(v => v || 'none').join(' ')");
+    }
+};
+HOLVANE_ENGINES(WebGameInstalled);
+
+void appendTo(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::app) << text;
+}
+
+void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::string content = readFile(file.string());
+    const size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+    std::ofstream(file, std::ios::trunc) << content.replace(at, from.size(), to);
+}
+
+// Another release of the page, made from the built one in a folder of its own: each of its text
+// files marked with the release's name, its worker's cache named for it, and, when cut short as
+// an upload that failed leaves a host, without the game's WebAssembly.
+std::filesystem::path releaseOf(const std::string& page, const std::string& name, bool cutShort) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tempPath(("release-" + name).c_str());
+    fs::remove(folder);
+    fs::copy(page, folder, fs::copy_options::recursive);
+    appendTo(folder / "page.js",
+             "document.documentElement.dataset.pageRelease = '" + name + "';\n");
+    appendTo(folder / "holvane.js", "window.gameRelease = '" + name + "';\n");
+    appendTo(folder / "holvane.css", ":root { --release: " + name + "; }\n");
+    replaceIn(folder / "index.html", "<html lang=\"en\">",
+              "<html lang=\"en\" data-release=\"" + name + "\">");
+    replaceIn(folder / "worker.js", "const kCache = 'holvane-",
+              "const kCache = 'holvane-" + name + "-");
+    if (cutShort) fs::remove(folder / "holvane.wasm");
+    return folder;
+}
+
+// The first visit keeps the page; with its server gone it starts again from what was kept. A
+// new release served in its place comes whole at the next load, and one that cannot be kept
+// whole leaves the last one playing.
+TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
+    ASSERT_NO_FATAL_FAILURE(started());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return eval("navigator.serviceWorker.getRegistration().then(r => r?.active?.state)") ==
+                   "activated";
+        },
+        kLoadSeconds, kShotSeconds))
+        << "no worker keeps the page";
+    command("serve stop");
+    command("reload");
+    ASSERT_NO_FATAL_FAILURE(started()) << "offline";
+    EXPECT_EQ(releases(), "none none none none");
+
+    const std::string page = std::getenv("HOLVANE_WEB_GAME");
+    const std::filesystem::path second = releaseOf(page, "second", false);
+    const std::filesystem::path cut = releaseOf(page, "cut", true);
+    command("serve " + second.string());
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "the second release";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve " + cut.string());
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "after a release cut short";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve " + page);
+    std::filesystem::remove_all(second);
+    std::filesystem::remove_all(cut);
+}
+
+TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {
+    if (platform().noInstallReport) GTEST_SKIP() << platform().noInstallReport;
+    ASSERT_NO_FATAL_FAILURE(started());
+    EXPECT_EQ(browserCommand(browser, "installable"), "") << "installability errors";
+}
+
+// A run whose cases were all skipped (an engine that cannot start here) reports 77: CTest's
+// skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
 // ---- Touch: a phone's page, played with fingers alone.
 
 class WebGameByTouch : public WebGame {
@@ -1078,160 +1238,6 @@ TEST_P(WebGameWithoutWebGL, SaysSoAfterTheLinesAndEndsWithOne) {
         << consoleLog("error");
 }
 
-// ---- A clean start: the browser's console holds the game's lines and nothing else.
-
-// Chromium composites on SwiftShader here, as a browser composites on a GPU: the harness's
-// software compositing reads WebGL frames back, and Chromium warns of each stall on the console.
-class WebGameComposited : public WebGame {
-   protected:
-    BrowserOptions options() const override {
-        return withOption(&BrowserOptions::gpuCompositing);
-    }
-};
-HOLVANE_ENGINES(WebGameComposited);
-
-TEST_P(WebGameComposited, StartsWithNothingOnTheConsoleButTheSeventeenLines) {
-    ASSERT_TRUE(
-        waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds));
-    // The first frames, whose draws would raise any warning of the runtime's or the browser's.
-    command("frames 30");
-    std::string logged;
-    std::istringstream lines(kConsole);
-    for (std::string line; std::getline(lines, line);) logged += "log " + line + "\n";
-    EXPECT_EQ(consoleLog(nullptr), logged);
-}
-
-// ---- With no network but the page's own origin: everything it asks for comes from there.
-
-class WebGameOffline : public WebGame {
-   protected:
-    BrowserOptions options() const override {
-        return {true, true};
-    }
-};
-HOLVANE_ENGINES(WebGameOffline);
-
-TEST_P(WebGameOffline, AsksNothingOfAnotherOriginAndRuns) {
-    ballAtRest();
-    EXPECT_EQ(text("#console"), kConsole);
-    const std::string origin = eval("location.origin") + "/";
-    const std::string path = tempPath("requests");
-    command("requests " + path);
-    std::istringstream requests(readFile(path));
-    unlink(path.c_str());
-    std::string url;
-    int count = 0;
-    while (std::getline(requests, url)) {
-        ++count;
-        EXPECT_EQ(url.rfind(origin, 0), 0u) << url << " is not of the page's origin " << origin;
-    }
-    EXPECT_GE(count, 4) << "the page, its script, the game's script and its WebAssembly";
-    command("focus #canvas");
-    key("Escape");
-    EXPECT_TRUE(ended("0")) << "status " << status();
-}
-
-// ---- Installed: the page as an app, and offline once it has been visited.
-
-class WebGameInstalled : public WebGame {
-   protected:
-    // The game's lines in the panel, and its first picture of the level.
-    void started() {
-        ASSERT_TRUE(
-            waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
-            << "the panel shows:\n"
-            << text("#console");
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const Image shot = canvasShot(browser);
-                return groundAgrees(shot, kGroundTop, shot.height, platform()) > 0.9;
-            },
-            kLoadSeconds, kCanvasShotSeconds))
-            << "the game never drew the level";
-    }
-    // The release that each of the page's own text files came from, as a release made by
-    // releaseOf marks it: "none" for the page as built.
-    std::string releases() {
-        return eval(
-            "[document.documentElement.dataset.release, document.documentElement.dataset."
-            "pageRelease, getComputedStyle(document.documentElement).getPropertyValue('--release')"
-            ".trim(), window.gameRelease].map(v => v || 'none').join(' ')");
-    }
-};
-HOLVANE_ENGINES(WebGameInstalled);
-
-void appendTo(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::app) << text;
-}
-
-void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
-    std::string content = readFile(file.string());
-    const size_t at = content.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
-    std::ofstream(file, std::ios::trunc) << content.replace(at, from.size(), to);
-}
-
-// Another release of the page, made from the built one in a folder of its own: each of its text
-// files marked with the release's name, its worker's cache named for it, and, when cut short as
-// an upload that failed leaves a host, without the game's WebAssembly.
-std::filesystem::path releaseOf(const std::string& page, const std::string& name, bool cutShort) {
-    namespace fs = std::filesystem;
-    const fs::path folder = tempPath(("release-" + name).c_str());
-    fs::remove(folder);
-    fs::copy(page, folder, fs::copy_options::recursive);
-    appendTo(folder / "page.js",
-             "document.documentElement.dataset.pageRelease = '" + name + "';\n");
-    appendTo(folder / "holvane.js", "window.gameRelease = '" + name + "';\n");
-    appendTo(folder / "holvane.css", ":root { --release: " + name + "; }\n");
-    replaceIn(folder / "index.html", "<html lang=\"en\">",
-              "<html lang=\"en\" data-release=\"" + name + "\">");
-    replaceIn(folder / "worker.js", "const kCache = 'holvane-",
-              "const kCache = 'holvane-" + name + "-");
-    if (cutShort) fs::remove(folder / "holvane.wasm");
-    return folder;
-}
-
-// The first visit keeps the page; with its server gone it starts again from what was kept. A
-// new release served in its place comes whole at the next load, and one that cannot be kept
-// whole leaves the last one playing.
-TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
-    ASSERT_NO_FATAL_FAILURE(started());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return eval("navigator.serviceWorker.getRegistration().then(r => r?.active?.state)") ==
-                   "activated";
-        },
-        kLoadSeconds, kShotSeconds))
-        << "no worker keeps the page";
-    command("serve stop");
-    command("reload");
-    ASSERT_NO_FATAL_FAILURE(started()) << "offline";
-    EXPECT_EQ(releases(), "none none none none");
-
-    const std::string page = std::getenv("HOLVANE_WEB_GAME");
-    const std::filesystem::path second = releaseOf(page, "second", false);
-    const std::filesystem::path cut = releaseOf(page, "cut", true);
-    command("serve " + second.string());
-    command("reload");
-    EXPECT_NO_FATAL_FAILURE(started()) << "the second release";
-    EXPECT_EQ(releases(), "second second second second");
-    command("serve " + cut.string());
-    command("reload");
-    EXPECT_NO_FATAL_FAILURE(started()) << "after a release cut short";
-    EXPECT_EQ(releases(), "second second second second");
-    command("serve " + page);
-    std::filesystem::remove_all(second);
-    std::filesystem::remove_all(cut);
-}
-
-TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {
-    if (platform().noInstallReport) GTEST_SKIP() << platform().noInstallReport;
-    ASSERT_NO_FATAL_FAILURE(started());
-    EXPECT_EQ(browserCommand(browser, "installable"), "") << "installability errors";
-}
-
-// A run whose cases were all skipped (an engine that cannot start here) reports 77: CTest's
-// skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new NativeReference);
