@@ -50,6 +50,11 @@ constexpr double kLongRunSeconds = 60.0;
 constexpr double kWarmUpSeconds = 10.0;
 constexpr double kSampleWindowSeconds = 10.0;
 constexpr long kMaxGrowthKilobytes = 1024;
+// The game wrapped in a command that changes nothing, so that it keeps the harness's priority
+// (startGame starts an unwrapped game at a lower one). Starved at the lower one beside a loaded
+// machine's builds and cases, the game's resident memory grew through the minute (up to 2 MiB,
+// its processor shared with two busy processes); at the harness's it stayed flat.
+const std::vector<std::string> kAtHarnessPriority = {"env"};
 
 TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory grows";
@@ -61,7 +66,8 @@ TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     // its 2 MiB resident: half a megabyte or more that the game never touched. Off for this
     // process, and so for the server and the game it starts, resident memory is what they use.
     prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
-    start();
+    startServer();
+    launch({}, kAtHarnessPriority);
     const char* keys[] = {"w", "s", "a", "d", "comma", "period", "f", "v"};
     const auto began = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
