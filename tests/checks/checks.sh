@@ -103,10 +103,18 @@ release_twice() {
 # release_once_more SOURCE FLAG WORK BEFORE FILE...: release_twice with a build made before
 # as the second: scripts/release.sh FLAG makes the release of HEAD in WORK/first (made_anew),
 # and each FILE it made must be the same bytes as the one of that name in the folder BEFORE,
-# which a build of the same files made at another path, earlier.
+# which a build of the same files made at another path, earlier. With no BEFORE, one that
+# lacks a FILE, or a checkout with changes beyond its commit (BEFORE then holds a build of other
+# files), it is release_twice.
 release_once_more() {
   local source=$1 flag=$2 work=$3 before=$4 file
   shift 4
+  [ -n "$before" ] && [ -z "$(git -C "$source" status --porcelain)" ] || before=
+  for file in "$@"; do [ -s "$before/$file" ] || before=; done
+  if [ -z "$before" ]; then
+    release_twice "$source" "$flag" "$work" "$@"
+    return
+  fi
   mkdir -p "$work/first"
   check "release.sh $flag makes $*, at one path" made_anew "$source" "$flag" "$work/first" "$@"
   for file in "$@"; do

@@ -19,11 +19,7 @@ git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=holvane-$version-web
-if [ -n "$tree" ] && [ -s "$tree/$name.zip" ] && [ -z "$(git -C "$source" status --porcelain)" ]; then
-  release_once_more "$source" --web "$work" "$tree" "$name.zip"
-else
-  release_twice "$source" --web "$work" "$name.zip"
-fi
+release_once_more "$source" --web "$work" "$tree" "$name.zip"
 check "SHA256SUMS names the tarball and the zip, and matches them" \
   sums_match "$work/first" "holvane-$version.tar.xz $name.zip"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')

@@ -20,12 +20,7 @@ git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=holvane-$version-windows-x86_64
-if [ -n "$tree" ] && [ -s "$tree/$name.zip" ] && [ -s "$tree/$name-setup.exe" ] &&
-  [ -z "$(git -C "$source" status --porcelain)" ]; then
-  release_once_more "$source" --windows "$work" "$tree" "$name.zip" "$name-setup.exe"
-else
-  release_twice "$source" --windows "$work" "$name.zip" "$name-setup.exe"
-fi
+release_once_more "$source" --windows "$work" "$tree" "$name.zip" "$name-setup.exe"
 check "SHA256SUMS names the tarball, the zip and the installer, and matches them" \
   sums_match "$work/first" "holvane-$version.tar.xz $name-setup.exe $name.zip"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
