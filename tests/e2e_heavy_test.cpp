@@ -50,11 +50,10 @@ constexpr double kLongRunSeconds = 60.0;
 constexpr double kWarmUpSeconds = 10.0;
 constexpr double kSampleWindowSeconds = 10.0;
 constexpr long kMaxGrowthKilobytes = 1024;
-// The game wrapped in a command that changes nothing, so that it keeps the harness's priority
-// (startGame starts an unwrapped game at a lower one). Starved at the lower one beside a loaded
-// machine's builds and cases, the game's resident memory grew through the minute (up to 2 MiB,
-// its processor shared with two busy processes); at the harness's it stayed flat.
-const std::vector<std::string> kAtHarnessPriority = {"env"};
+// The game keeps the harness's priority here. Starved at the lower one of the other test games
+// beside a loaded machine's builds and cases, its resident memory grew through the minute (up
+// to 2 MiB, its processor shared with two busy processes); at the harness's it stayed flat.
+constexpr bool kAtHarnessPriority = true;
 
 TEST_F(RunningGame, MemoryStaysFlatThroughAMinuteOfInput) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory grows";

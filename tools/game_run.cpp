@@ -87,7 +87,7 @@ static void removeWinePrefix(const std::string& prefix) {
 }
 
 GameRun startGame(const XServer& server, const std::vector<std::string>& args,
-                  const std::vector<std::string>& wrapper) {
+                  const std::vector<std::string>& wrapper, bool atHarnessPriority) {
     GameRun run;
     run.stdoutPath = tempPath("stdout");
     run.stderrPath = tempPath("stderr");
@@ -97,7 +97,7 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     // does a Windows game: most of its run is Wine starting, about a processor-second and a half
     // that the window's limit waits on, and beside a small machine's builds and valgrind runs
     // a niced Wine got too little of the processors to start within it.
-    if (command.empty() && !underWine) command = niced();
+    if (command.empty() && !underWine && !atHarnessPriority) command = niced();
     std::vector<std::string> environment = {server.display.empty() ? "DISPLAY"
                                                                    : "DISPLAY=" + server.display};
     if (!server.authority.empty()) environment.push_back("XAUTHORITY=" + server.authority);

@@ -197,9 +197,10 @@ bool windowsGame();
 // Starts the game with DISPLAY set to the server; args go after the program name, and a
 // wrapper command (valgrind, say) before it. A Windows game runs under Wine, in a prefix of the
 // run's own made from $WINEPREFIX: one Wine session serves one X server, so two runs at once
-// must not share one.
+// must not share one. A native game runs at the lower priority of the games the tests draw
+// (kGameNiceness) unless wrapped or atHarnessPriority.
 GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
-                  const std::vector<std::string>& wrapper = {});
+                  const std::vector<std::string>& wrapper = {}, bool atHarnessPriority = false);
 // Exit status of the game; 128 + the signal number when a signal ended it; -1 when it had not
 // ended within the time limit or by the deadline (it is then killed).
 int waitForExit(GameRun& run, double timeoutSeconds);

@@ -60,11 +60,9 @@ class RunningGame : public testing::Test {
         ASSERT_GT(server.pid, 0) << "Xvfb did not start";
         if (kPlatform.windowManager) startWindowManager(server);
     }
-    // The game in the server, returning as soon as its window is first seen; a wrapper command
-    // goes before it (startGame).
-    void launch(const std::vector<std::string>& args = {},
-                const std::vector<std::string>& wrapper = {}) {
-        run = startGame(server, args, wrapper);
+    // The game in the server, returning as soon as its window is first seen.
+    void launch(const std::vector<std::string>& args = {}, bool atHarnessPriority = false) {
+        run = startGame(server, args, {}, atHarnessPriority);
         ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid))
             << "no window; stderr: " << readFile(run.stderrPath);
         // What the game had written by then.
