@@ -317,6 +317,10 @@ class WebGame : public testing::TestWithParam<Engine> {
             seconds, kCanvasShotSeconds);
         return image;
     }
+    // The page's next so many animation frames, each as soon as the last has run.
+    void hurry(int frames) {
+        command("hurry " + std::to_string(frames));
+    }
     // The game running with the ball at rest, level, yaw 0.
     void ballAtRest() {
         const Pixel ball = project(kBallAtRest, 0, 0);
@@ -351,7 +355,7 @@ class WebGame : public testing::TestWithParam<Engine> {
         EXPECT_TRUE(started) << "the game never started";
         pause();
         EXPECT_EQ(eval("releaseFrames()"), "released");
-        command("frames " + std::to_string(kFallFrames));
+        hurry(kFallFrames);
         *paused = settled([&] { return canvasShot(browser); });
         return started && !blueAround(*paused, project(kBallAtRest, 0, 0));
     }
@@ -538,6 +542,7 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(canvasShot(browser).rgb, paused.rgb) << "the picture changed while paused";
     key("Space");
+    hurry(kFallFrames);
     ballAtRest();
     const Pixel ball = project(kBallAtRest, 0, 0);
     // A walk key sets the direction of the next step alone: each gets a frame of its own.
@@ -1153,6 +1158,7 @@ TEST_P(WebGameByTouch, PauseStopsTheBallAndAHeldArrowWalksWhileAFingerLooks) {
     viewport(kHalfScalePage, kHalfScale);
     EXPECT_TRUE(pauseHoldsTheBall([&] { tapPause("thumb"); }, &paused)) << "the ball fell to rest";
     tapPause("thumb");
+    hurry(kFallFrames);
     ballAtRest();
 
     tapPause("pause");

@@ -18,13 +18,24 @@ const kButtons = ['left', 'middle', 'right'];
 // the pause cases waits for that rest first, and on a small machine the fall at the display's
 // pace took a quarter of the web cases' time, the browsers drawing all along.
 const kHurriedFrames = 240;
-// Run before the page's own script: the page's first frames hurried. Each is still one
-// animation frame of the page's, given the time it runs at.
+// Run before the page's own script: the page's first frames hurried, and later ones where a
+// case asks (hurryFrames(COUNT), a promise of their end). Each is still one animation frame of
+// the page's, given the time it runs at.
 const kHurry = `(() => {
   const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
   const waiting = [];
-  let left = ${kHurriedFrames};
-  channel.port1.onmessage = () => waiting.shift()(performance.now());
+  let left = ${kHurriedFrames}, hurried = () => {};
+  channel.port1.onmessage = () => {
+    waiting.shift()(performance.now());
+    if (left > 0 || waiting.length) return;
+    const done = hurried;
+    hurried = () => {};
+    done();
+  };
+  window.hurryFrames = count => new Promise(resolve => {
+    left = count;
+    hurried = resolve;
+  });
   window.requestAnimationFrame = callback => {
     if (left <= 0) return frame(callback);
     --left;
@@ -162,6 +173,12 @@ const kCommands = {
       const next = () => (left-- > 0 ? requestAnimationFrame(next) : resolve());
       next();
     }), Number(count));
+    return 'ok';
+  },
+  // hurry COUNT: once the page has drawn COUNT more animation frames, each given as soon as the
+  // last has run: a fall or a pause through so many steps without the display's pace.
+  async hurry(count) {
+    await state.page.evaluate(count => window.hurryFrames(count), Number(count));
     return 'ok';
   },
   async focus(selector) {
