@@ -18,9 +18,15 @@ const kButtons = ['left', 'middle', 'right'];
 // the pause cases waits for that rest first, and on a small machine the fall at the display's
 // pace took a quarter of the web cases' time, the browsers drawing all along.
 const kHurriedFrames = 240;
+// Display frames to each of the page's other animation frames. An open page at the display's
+// pace cost Chromium 1.2 processor-seconds a second and Firefox 0.6, most of what their cases
+// cost; the two engines' cases, side by side on two processors as they end every run, took 117
+// and 140 s so, and 111 and 112 s at half that pace. No case counts the display's frames: each
+// waits for so many of the page's frames, one step each, or for a picture.
+const kDisplayFramesAFrame = 2;
 // Run before the page's own script: the page's first frames hurried, and later ones where a
-// case asks (hurryFrames(COUNT), a promise of their end). Each is still one animation frame of
-// the page's, given the time it runs at.
+// case asks (hurryFrames(COUNT), a promise of their end); the others paced. Each is still one
+// animation frame of the page's, given the time it runs at.
 const kHurry = `(() => {
   const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
   const waiting = [];
@@ -36,8 +42,10 @@ const kHurry = `(() => {
     left = count;
     hurried = resolve;
   });
+  const paced = (callback, more = ${kDisplayFramesAFrame} - 1) =>
+    more > 0 ? frame(() => paced(callback, more - 1)) : frame(callback);
   window.requestAnimationFrame = callback => {
-    if (left <= 0) return frame(callback);
+    if (left <= 0) return paced(callback);
     --left;
     waiting.push(callback);
     channel.port2.postMessage(0);
