@@ -961,8 +961,6 @@ TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {
     EXPECT_EQ(browserCommand(browser, "installable"), "") << "installability errors";
 }
 
-// A run whose cases were all skipped (an engine that cannot start here) reports 77: CTest's
-// skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
 // ---- Touch: a phone's page, played with fingers alone.
 
 class WebGameByTouch : public WebGame {
@@ -1244,6 +1242,8 @@ TEST_P(WebGameWithoutWebGL, SaysSoAfterTheLinesAndEndsWithOne) {
         << consoleLog("error");
 }
 
+// A run whose cases were all skipped (an engine that cannot start here) reports 77: CTest's
+// skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new NativeReference);
