@@ -36,11 +36,9 @@ make_prefix() {
   # game never reads: Wine starts one in every session, and on a loaded machine it now and then
   # faults as it starts (a page fault in ntoskrnl's IoCreateDevice), which it reports on the
   # game's standard error. Without the buses' root devices it is never started, and a session
-  # costs a fifth of a processor-second less. A Wine without such devices has nothing to remove.
-  local bus key
+  # costs a fifth of a processor-second less.
   for bus in WINEBUS WINEUSB; do
-    key="HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\$bus"
-    if wine reg query "$key" >/dev/null 2>&1; then wine reg delete "$key" /f >/dev/null; fi
+    wine reg delete "HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\$bus" /f >/dev/null
   done
   # wineboot returns before the prefix is written out; the server ends when it is.
   wineserver --wait
