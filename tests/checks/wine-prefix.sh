@@ -32,14 +32,6 @@ make_prefix() {
   # Nor does a test's session put menu entries and file types on this machine's desktop: Wine
   # starts winemenubuilder for that in every session, a tenth of a twenty-run case's time.
   wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null
-  # Nor a driver host for the USB and HID buses, which serve joysticks and the like that the
-  # game never reads: Wine starts one in every session, and on a loaded machine it now and then
-  # faults as it starts (a page fault in ntoskrnl's IoCreateDevice), which it reports on the
-  # game's standard error. Without the buses' root devices it is never started, and a session
-  # costs a fifth of a processor-second less.
-  for bus in WINEBUS WINEUSB; do
-    wine reg delete "HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\$bus" /f >/dev/null
-  done
   # wineboot returns before the prefix is written out; the server ends when it is.
   wineserver --wait
   test -f "$1/system.reg"
