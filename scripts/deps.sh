@@ -74,8 +74,9 @@ case $use in
       nsis openbox xdotool zip unzip) ;;
   web)
     # The native harness drives the browsers, so the test build's packages too; node runs
-    # Emscripten's JavaScript tools and the harness's driver, and Firefox draws in an Xvfb.
-    packages=("${test[@]}" emscripten nodejs npm chromium firefox-esr zip unzip) ;;
+    # Emscripten's JavaScript tools and the harness's driver, Firefox draws in an Xvfb, and
+    # Chromium on Mesa through EGL.
+    packages=("${test[@]}" emscripten nodejs npm chromium libegl1 firefox-esr zip unzip) ;;
   *) echo "usage: $0 [run|headless|package|test|install|debian|arch|windows|web] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")

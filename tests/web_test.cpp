@@ -93,10 +93,10 @@ constexpr int kFarBand = 3;
 // Seconds between two shots of a picture that must be the same for it to have settled.
 constexpr double kSettleSeconds = 0.25;
 // Pixels of the two pictures that no pixel of the other matches within one pixel and
-// kShadeTolerance. On the level at rest, SwiftShader's (Chromium's) picture and Mesa's are 3
-// pixels apart, and Firefox's, on Mesa too, none: ten times that is the bound. The ground drawn
-// with two corners swapped parts them by some 90,000 pixels; a wire frame's top edge left out,
-// by some 2,000.
+// kShadeTolerance. On the level at rest, Chromium's picture on its own SwiftShader and Mesa's
+// are 3 pixels apart, and either browser's on Mesa none: ten times the first is the bound, for a
+// rasteriser other than Mesa's. The ground drawn with two corners swapped parts them by some
+// 90,000 pixels; a wire frame's top edge left out, by some 2,000.
 constexpr int kPixelsApart = 30;
 
 // The pixels of one picture that no pixel of the other within one pixel matches, but for the
@@ -435,13 +435,13 @@ std::string engineCase(const testing::TestParamInfo<Engine>& info) {
 
 // The suites run in the order they first appear here, and the driver starts its browser anew
 // whenever a case wants another kind of it (Firefox takes some 6 processor-seconds to start):
-// the clean start first (Chromium composites on SwiftShader for it), then the cases of the
+// the clean start first (Chromium composites on its GL for it), then the cases of the
 // browser as launched by default, the touch cases (Firefox is launched with a touch screen for
 // them) and last the page without WebGL, so that each engine starts three times.
 
 // ---- A clean start: the browser's console holds the game's lines and nothing else.
 
-// Chromium composites on SwiftShader here, as a browser composites on a GPU: the harness's
+// Chromium composites on its GL here, as a browser composites on a GPU: the harness's
 // software compositing reads WebGL frames back, and Chromium warns of each stall on the console.
 class WebGameComposited : public WebGame {
    protected:

@@ -219,7 +219,7 @@ struct BrowserOptions {
     bool blockForeign = false;
     // A phone's touch screen in place of a mouse (driver.mjs says how each engine gets one).
     bool touch = false;
-    // Chromium composites the page on SwiftShader too, as a browser with a GPU composites it,
+    // Chromium composites the page on its GL too, as a browser with a GPU composites it,
     // in place of the harness's software compositing, which costs a frame half as much but
     // reads each WebGL frame back (and warns so on the console).
     bool gpuCompositing = false;

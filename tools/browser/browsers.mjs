@@ -62,18 +62,22 @@ export function serve(root, port = 0) {
 }
 
 // The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
-// WebGL on SwiftShader, headless, and composites the page in software unless asked to composite
-// on SwiftShader too: so, each frame costs the machine twice as much, and a small one then falls
-// behind the page's sixty frames a second. Firefox draws only in a display of its own
-// (DISPLAY), on Mesa; with touch it has a touch screen's coarse pointer in place of a mouse (its
-// own look-and-feel settings: WebDriver BiDi cannot emulate touch for a page).
-function launchOptions(engine, webgl, touch, gpuCompositing, extraArgs) {
+// WebGL on SwiftShader, headless, or on Mesa where asked (ANGLE's OpenGL backend on Mesa's
+// software driver, as Chromium draws on a Linux desktop's Mesa). It composites the page in
+// software unless asked to composite on that GL too, which costs each frame twice as much: a
+// small machine then falls behind the page's sixty frames a second. Firefox draws only in a
+// display of its own (DISPLAY), on Mesa; with touch it has a touch screen's coarse pointer in
+// place of a mouse (its own look-and-feel settings: WebDriver BiDi cannot emulate touch for a
+// page).
+function launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args: extraArgs}) {
   const common = {protocolTimeout: kStartMs, timeout: kStartMs};
   if (engine === 'chromium') {
     const args = [
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--window-size=${kWindow.width},${kWindow.height}`,
+      '--no-first-run', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', `--window-size=${kWindow.width},${kWindow.height}`,
+      // Chromium keeps WebGL off a software driver such as Mesa's unless told to ignore that.
+      ...(mesa ? ['--use-angle=gl-egl', '--ignore-gpu-blocklist']
+               : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
     ];
     // Chromium will not start as root with its sandbox.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -110,11 +114,12 @@ export function sessionNiceness(pid) {
   }
 }
 
-// launch(ENGINE, {webgl, touch, gpuCompositing, args}): the engine ('chromium' or 'firefox')
-// started, its tab open at the window's size.
-export async function launch(engine,
-                             {webgl = true, touch = false, gpuCompositing = false, args = []} = {}) {
-  const browser = await puppeteer.launch(launchOptions(engine, webgl, touch, gpuCompositing, args));
+// launch(ENGINE, {webgl, touch, gpuCompositing, mesa, args}): the engine ('chromium' or
+// 'firefox') started, its tab open at the window's size.
+export async function launch(engine, {webgl = true, touch = false, gpuCompositing = false,
+                                      mesa = false, args = []} = {}) {
+  const browser = await puppeteer.launch(
+    launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args}));
   sessionNiceness(browser.process().pid);
   // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
   const page = await browser.newPage();

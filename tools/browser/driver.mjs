@@ -71,9 +71,12 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
     state.server = await serve(path.resolve(root));
     state.port = state.server.address().port;
     state.serving = path.resolve(root);
-    // The launch's own tab stays open, as the window's last.
-    ({browser: state.browser} = await launch(
-      engine, {webgl: webgl === 'on', touch: state.touch, gpuCompositing: compositing === 'gpu'}));
+    // The launch's own tab stays open, as the window's last. Chromium draws on Mesa, as Firefox
+    // and the pictures' reference do: its cases alone on two processors took 69 to 82
+    // processor-seconds so, against 93 to 107 on SwiftShader and its rasteriser threads.
+    ({browser: state.browser} = await launch(engine, {
+      webgl: webgl === 'on', touch: state.touch, gpuCompositing: compositing === 'gpu', mesa: true,
+    }));
     state.launched = wanted;
   }
   // A case that served another folder, or none, leaves the page's own served again.
