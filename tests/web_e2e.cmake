@@ -22,12 +22,13 @@ foreach(engine Chromium Firefox)
 endforeach()
 
 # Lighthouse's accessibility, best practices and SEO of the page, served as a host serves it, as
-# a phone and a desktop see it: each 100. They judge the page, not the machine's speed.
+# a phone and a desktop see it: each 100. They judge the page, not the machine's speed, and its
+# Chromium draws on Mesa, as the web cases' does: 18 processor-seconds against 27 on SwiftShader.
 # It runs at the niceness the harness gives the browsers it drives (kGameNiceness,
 # tools/xsession_internal.h), and its Chromium's session takes it too (browsers.mjs).
 set(holvane_browser_niceness 10)
 holvane_check(Web.Lighthouse 300 web nice -n ${holvane_browser_niceness} node
-  ${PROJECT_SOURCE_DIR}/tools/browser/lighthouse.mjs ${HOLVANE_WEB_GAME} --least 100
+  ${PROJECT_SOURCE_DIR}/tools/browser/lighthouse.mjs ${HOLVANE_WEB_GAME} --mesa --least 100
   accessibility best-practices seo)
 set_tests_properties(Web.Lighthouse PROPERTIES REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm)
 

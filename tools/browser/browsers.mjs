@@ -61,6 +61,13 @@ export function serve(root, port = 0) {
   return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
+// chromiumDrawing(MESA): Chromium's flags to draw WebGL on Mesa or on SwiftShader. It keeps
+// WebGL off a software driver such as Mesa's unless told to ignore that.
+export function chromiumDrawing(mesa) {
+  return mesa ? ['--use-angle=gl-egl', '--ignore-gpu-blocklist']
+              : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+}
+
 // The launch options of each engine: Debian's browsers, nothing downloaded. Chromium draws
 // WebGL on SwiftShader, headless, or on Mesa where asked (ANGLE's OpenGL backend on Mesa's
 // software driver, as Chromium draws on a Linux desktop's Mesa). It composites the page in
@@ -75,9 +82,7 @@ function launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args: extraA
     const args = [
       '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', `--window-size=${kWindow.width},${kWindow.height}`,
-      // Chromium keeps WebGL off a software driver such as Mesa's unless told to ignore that.
-      ...(mesa ? ['--use-angle=gl-egl', '--ignore-gpu-blocklist']
-               : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
+      ...chromiumDrawing(mesa),
     ];
     // Chromium will not start as root with its sandbox.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
