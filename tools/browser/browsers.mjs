@@ -2,6 +2,7 @@
 // page served as a static host serves it, on 127.0.0.1, and Debian's browsers started for it
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -28,6 +29,9 @@ export const kWindow = {width: 1280, height: 1024};
 const kStartMs = 60000;
 // Firefox's pointer capabilities: coarse, and no hover, as a touch screen's.
 const kCoarsePointer = 1;
+// Where Firefox's first profile is kept, one for each build of Firefox (firefoxProfile).
+const kProfileCache = path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'),
+                                'holvane', 'firefox-profile');
 
 // The types a host compresses: the page's text files. WebAssembly goes as it is, as
 // application/wasm, which its streaming compile needs.
@@ -119,12 +123,53 @@ export function sessionNiceness(pid) {
   }
 }
 
+// firefoxProfile(OPTIONS): a new copy of the profile that a first start of this build of
+// Firefox left, made first where the user's cache has none; null where it cannot be. A new
+// profile's first start compiles Firefox's own scripts into its startup cache and makes its
+// databases: some 5.5 processor-seconds a start and 1 its end, against 3 and 0.5 from a copy.
+// The start that makes it opens nothing, and its preferences go with it: each launch writes
+// its own.
+async function firefoxProfile(options) {
+  let build;
+  try {
+    const folder = path.dirname(fs.realpathSync(options.executablePath));
+    build = crypto.createHash('sha256').update(fs.readFileSync(path.join(folder, 'application.ini')))
+              .digest('hex').slice(0, 16);
+  } catch {
+    return null;
+  }
+  const made = path.join(kProfileCache, build);
+  let making = null;
+  try {
+    if (!fs.existsSync(made)) {
+      fs.mkdirSync(kProfileCache, {recursive: true});
+      making = fs.mkdtempSync(`${made}.making-`);
+      const browser = await puppeteer.launch({...options, userDataDir: making});
+      sessionNiceness(browser.process().pid);
+      await browser.close();
+      for (const prefs of ['prefs.js', 'user.js']) fs.rmSync(path.join(making, prefs), {force: true});
+      // A run that made it meanwhile keeps its own: this rename then fails.
+      fs.renameSync(making, made);
+    }
+  } catch {
+    if (!fs.existsSync(made)) return null;
+  } finally {
+    if (making) fs.rmSync(making, {recursive: true, force: true});
+  }
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'holvane-firefox-'));
+  fs.cpSync(made, copy, {recursive: true});
+  return copy;
+}
+
 // launch(ENGINE, {webgl, touch, gpuCompositing, mesa, args}): the engine ('chromium' or
-// 'firefox') started, its tab open at the window's size.
+// 'firefox') started, its tab open at the window's size. Firefox starts from a copy of its
+// first profile, removed once it has ended.
 export async function launch(engine, {webgl = true, touch = false, gpuCompositing = false,
                                       mesa = false, args = []} = {}) {
-  const browser = await puppeteer.launch(
-    launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args}));
+  const options = launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args});
+  const profile = engine === 'firefox' ? await firefoxProfile(options) : null;
+  const browser = await puppeteer.launch(profile ? {...options, userDataDir: profile} : options);
+  if (profile) browser.process().once('exit', () => fs.rmSync(profile, {recursive: true, force: true}));
   sessionNiceness(browser.process().pid);
   // A tab of its own: Firefox's first one never has the focus, which a pointer lock needs.
   const page = await browser.newPage();
