@@ -434,7 +434,7 @@ std::string engineCase(const testing::TestParamInfo<Engine>& info) {
                              engineCase)
 
 // The suites run in the order they first appear here, and the driver starts its browser anew
-// whenever a case wants another kind of it (Firefox takes some 6 processor-seconds to start):
+// whenever a case wants another kind of it (Firefox takes some 3.5 processor-seconds to start):
 // the clean start first (Chromium composites on its GL for it), then the cases of the
 // browser as launched by default, the touch cases (Firefox is launched with a touch screen for
 // them) and last the page without WebGL, so that each engine starts three times.
