@@ -63,10 +63,17 @@ class RunningGame : public testing::Test {
     // The game in the server, returning as soon as its window is first seen.
     void launch(const std::vector<std::string>& args = {}, bool atHarnessPriority = false) {
         run = startGame(server, args, {}, atHarnessPriority);
-        ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid))
-            << "no window; stderr: " << readFile(run.stderrPath);
+        ASSERT_TRUE(findWindow(run.client, "Holvane", kWindowSeconds, run.pid)) << noWindow();
         // What the game had written by then.
         consoleAtWindow = readFile(run.stdoutPath);
+    }
+    // What a game that showed no window had done: whether it ended, how, and what it wrote.
+    std::string noWindow() {
+        const std::string how = gameRunning(run)
+                                    ? "still running"
+                                    : "ended with status " + std::to_string(waitForExit(run, 0.0));
+        return "no window, the game " + how + "; stdout: " + readFile(run.stdoutPath) +
+               "; stderr: " + readFile(run.stderrPath);
     }
     void TearDown() override {
         endGame(run);
