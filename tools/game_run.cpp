@@ -19,6 +19,8 @@ namespace xsession {
 constexpr int kPrefixCopyTries = 5;
 // Seconds a run's prefix may take to be removed once its Wine server is ended.
 constexpr double kPrefixRemovalSeconds = 10.0;
+// Seconds the Windows session of a run may take to start, its desktop included.
+constexpr double kWineSessionSeconds = 60.0;
 // How every registry file of Wine's begins; a copy taken while Wine rewrote the file in place
 // can be empty, and Wine then starts the game with "... is not a valid registry file".
 constexpr const char* kRegistryHeader = "WINE REGISTRY Version ";
@@ -86,6 +88,25 @@ static void removeWinePrefix(const std::string& prefix) {
         kPrefixRemovalSeconds, kPollSeconds);
 }
 
+// The run's Windows session started before the game: Wine's server, its services and the
+// desktop's explorer.exe, which a session's first window waits for for at most 10 s. Started by
+// the game itself on a loaded small machine, the desktop came later than that, and freeglut
+// then failed to create its window; and a fault of a driver host of the session's landed on the
+// game's standard error. A program that asks for the desktop and ends starts them instead,
+// their output its own.
+static void startWineSession(const std::vector<std::string>& environment) {
+    const pid_t starter =
+        spawn({"wine", "rundll32.exe", "user32.dll,GetDesktopWindow"}, "", "", environment);
+    if (starter <= 0) return;
+    const bool ended = waitUntil([&] { return waitpid(starter, nullptr, WNOHANG) != 0; },
+                                 kWineSessionSeconds, kPollSeconds);
+    // A session that never starts is the game's to fail in.
+    if (!ended) {
+        kill(starter, SIGKILL);
+        waitpid(starter, nullptr, 0);
+    }
+}
+
 GameRun startGame(const XServer& server, const std::vector<std::string>& args,
                   const std::vector<std::string>& wrapper, bool atHarnessPriority) {
     GameRun run;
@@ -105,6 +126,7 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
         command.push_back("wine");
         run.winePrefix = privateWinePrefix();
         environment.push_back("WINEPREFIX=" + run.winePrefix);
+        if (server.pid > 0) startWineSession(environment);
     }
     command.push_back(gameBinary());
     command.insert(command.end(), args.begin(), args.end());
