@@ -125,14 +125,9 @@ Image canvasShot(BrowserRun& run) {
 void stopBrowser(BrowserRun& run) {
     if (run.driver > 0) {
         if (run.socket >= 0) ask(run, "close");
-        int status = 0;
         // The driver closes the browser it started; one that cannot in time is killed, and its
         // Chromium ends with the pipe it was driven through.
-        if (!waitUntil([&] { return waitpid(run.driver, &status, WNOHANG) != 0; }, kCloseSeconds,
-                       kPollSeconds)) {
-            kill(run.driver, SIGKILL);
-            waitpid(run.driver, &status, 0);
-        }
+        reapWithin(run.driver, kCloseSeconds);
     }
     if (run.socket >= 0) close(run.socket);
     stopXServer(run.display);

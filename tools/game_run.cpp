@@ -97,14 +97,8 @@ static void removeWinePrefix(const std::string& prefix) {
 static void startWineSession(const std::vector<std::string>& environment) {
     const pid_t starter =
         spawn({"wine", "rundll32.exe", "user32.dll,GetDesktopWindow"}, "", "", environment);
-    if (starter <= 0) return;
-    const bool ended = waitUntil([&] { return waitpid(starter, nullptr, WNOHANG) != 0; },
-                                 kWineSessionSeconds, kPollSeconds);
     // A session that never starts is the game's to fail in.
-    if (!ended) {
-        kill(starter, SIGKILL);
-        waitpid(starter, nullptr, 0);
-    }
+    if (starter > 0) reapWithin(starter, kWineSessionSeconds);
 }
 
 GameRun startGame(const XServer& server, const std::vector<std::string>& args,
@@ -138,16 +132,10 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
 int waitForExit(GameRun& run, double timeoutSeconds) {
     if (run.pid <= 0) return -1;
     int status = 0;
-    const bool ended = waitUntil([&] { return waitpid(run.pid, &status, WNOHANG) != 0; },
-                                 timeoutSeconds, kPollSeconds);
-    if (!ended) {
-        // A hung game is a failed test, never a hung run.
-        kill(run.pid, SIGKILL);
-        waitpid(run.pid, &status, 0);
-        run.pid = -1;
-        return -1;
-    }
+    // A hung game is a failed test, never a hung run.
+    const bool ended = reapWithin(run.pid, timeoutSeconds, &status);
     run.pid = -1;
+    if (!ended) return -1;
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }

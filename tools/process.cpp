@@ -104,6 +104,18 @@ bool processEnded(pid_t pid) {
     return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+bool reapWithin(pid_t pid, double seconds, int* status) {
+    int ended = 0;
+    if (waitUntil([&] { return waitpid(pid, &ended, WNOHANG) != 0; }, seconds, kPollSeconds)) {
+        if (status) *status = ended;
+        return true;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &ended, 0);
+    if (status) *status = ended;
+    return false;
+}
+
 std::string tempPath(const char* stem) {
     const char* dir = std::getenv("TMPDIR");
     std::string path = std::string(dir && *dir ? dir : "/tmp") + "/holvane-" + stem + "-XXXXXX";

@@ -75,14 +75,8 @@ void stopXServer(XServer& server) {
     }
     if (server.pid <= 0) return;
     kill(server.pid, SIGTERM);
-    const pid_t pid = server.pid;
-    const bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; },
-                                 kServerStopSeconds, kPollSeconds);
     // A server that does not go in time is killed outright.
-    if (!ended) {
-        kill(server.pid, SIGKILL);
-        waitpid(server.pid, nullptr, 0);
-    }
+    reapWithin(server.pid, kServerStopSeconds);
     server.pid = -1;
 }
 

@@ -27,6 +27,9 @@ std::vector<std::string> niced();
 double nowSeconds();
 // Whether the process has ended, leaving its exit status to be collected.
 bool processEnded(pid_t pid);
+// Waits at most `seconds` for the child to end and collects it, its waitpid status in `status`;
+// false when it had not ended by then, and was killed.
+bool reapWithin(pid_t pid, double seconds, int* status = nullptr);
 // Fails the harness call `what` if the server reported an error for it.
 void checkX(const XClient& client, const std::string& what);
 // Whether the window carries the property, of any type.
