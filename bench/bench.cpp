@@ -148,7 +148,7 @@ class Collector : public benchmark::ConsoleReporter {
 
 // ---- Across processes, in one private X server.
 
-static double passesPerSecond(const XServer& server, const char* mode) {
+static double passesPerSecond(XServer& server, const char* mode) {
     const std::string out = tempPath("bench");
     const pid_t pid = spawn({HOLVANE_FRAMELOOP, mode, std::to_string(kRoundSeconds)}, out, "",
                             {"DISPLAY=" + server.display});
@@ -171,7 +171,7 @@ static bool anythingDrawn(const Image& image) {
 }
 
 // Launches the binary (with args) and waits for a first non-black frame in its window.
-static Startup startUp(const XServer& server, const std::vector<std::string>& args) {
+static Startup startUp(XServer& server, const std::vector<std::string>& args) {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
     GameRun run = startGame(server, args);

@@ -24,10 +24,13 @@ using namespace e2e;
 // Exits per way out in a row.
 constexpr int kRepeatedRuns = 20;
 
+// The twenty runs go one after another in one server, as a player starts the game again on one
+// desktop; under Wine, in one Windows session.
 TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow) {
+    startServer();
     for (int i = 0; i < kRepeatedRuns; ++i) {
         SCOPED_TRACE("run " + std::to_string(i + 1));
-        start();
+        launch();
         // Every line is out before the window exists, none after it.
         ASSERT_EQ(consoleAtWindow, kConsole);
         leave();
@@ -35,7 +38,6 @@ TEST_P(ExitPath, EndsWithStatusZeroAndExactlyTheSeventeenLinesTwentyTimesInARow)
         ASSERT_EQ(readFile(run.stdoutPath), kConsole);
         ASSERT_EQ(readFile(run.stderrPath), kQuietError);
         endGame(run);
-        stopXServer(server);
     }
 }
 

@@ -220,6 +220,7 @@ TEST_P(WithoutDisplay, PrintsTheLinesThenTheLibraryMessageAndExitsWithOne) {
     EXPECT_NE(error.find(kPlatform.noDisplayMessage), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line expected: " << error;
     endGame(run);
+    stopXServer(absent);  // under Wine, the game's Windows session
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WithoutDisplay,

@@ -111,6 +111,7 @@ Desktop startDesktop(Compositor compositor, ScreenSize screen) {
 }
 
 void stopDesktop(Desktop& desktop) {
+    endWineSession(desktop.server);
     // The compositor runs the reporter in a session of its own, out of the group's reach.
     if (desktop.reporter > 0) kill(desktop.reporter, SIGKILL);
     desktop.reporter = -1;

@@ -72,25 +72,27 @@ static std::string privateWinePrefix() {
     return own;
 }
 
-// A run's own prefix, once Wine is done with it: the prefix's server outlives the game by a few
-// seconds and writes the registry as it ends, which on a loaded machine can come while the
+// A session's prefix, once its games are done: the prefix's server outlives the last game by a
+// few seconds and writes the registry as it ends, which on a loaded machine can come while the
 // prefix is being removed. It is ended first, and what it wrote meanwhile is removed too.
-static void removeWinePrefix(const std::string& prefix) {
-    const pid_t ender = spawn({"wineserver", "-k"}, "", "", {"WINEPREFIX=" + prefix});
+void endWineSession(XServer& server) {
+    if (server.winePrefix.empty()) return;
+    const pid_t ender = spawn({"wineserver", "-k"}, "", "", {"WINEPREFIX=" + server.winePrefix});
     int status = 0;
     if (ender > 0) waitpid(ender, &status, 0);
     waitUntil(
         [&] {
             std::error_code error;
-            std::filesystem::remove_all(prefix, error);
-            return !std::filesystem::exists(prefix, error);
+            std::filesystem::remove_all(server.winePrefix, error);
+            return !std::filesystem::exists(server.winePrefix, error);
         },
         kPrefixRemovalSeconds, kPollSeconds);
+    server.winePrefix.clear();
 }
 
-// The run's Windows session started before the game: Wine's server, its services and the
-// desktop's explorer.exe, which a session's first window waits for for at most 10 s. Started by
-// the game itself on a loaded small machine, the desktop came later than that, and freeglut
+// The server's Windows session started before its first game: Wine's server, its services and
+// the desktop's explorer.exe, which a session's first window waits for for at most 10 s. Started
+// by the game itself on a loaded small machine, the desktop came later than that, and freeglut
 // then failed to create its window; and a fault of a driver host of the session's landed on the
 // game's standard error. A program that asks for the desktop and ends starts them instead,
 // their output its own.
@@ -101,7 +103,7 @@ static void startWineSession(const std::vector<std::string>& environment) {
     if (starter > 0) reapWithin(starter, kWineSessionSeconds);
 }
 
-GameRun startGame(const XServer& server, const std::vector<std::string>& args,
+GameRun startGame(XServer& server, const std::vector<std::string>& args,
                   const std::vector<std::string>& wrapper, bool atHarnessPriority) {
     GameRun run;
     run.stdoutPath = tempPath("stdout");
@@ -118,9 +120,10 @@ GameRun startGame(const XServer& server, const std::vector<std::string>& args,
     if (!server.authority.empty()) environment.push_back("XAUTHORITY=" + server.authority);
     if (underWine) {
         command.push_back("wine");
-        run.winePrefix = privateWinePrefix();
-        environment.push_back("WINEPREFIX=" + run.winePrefix);
-        if (server.pid > 0) startWineSession(environment);
+        const bool first = server.winePrefix.empty();
+        if (first) server.winePrefix = privateWinePrefix();
+        environment.push_back("WINEPREFIX=" + server.winePrefix);
+        if (first && server.pid > 0) startWineSession(environment);
     }
     command.push_back(gameBinary());
     command.insert(command.end(), args.begin(), args.end());
@@ -149,8 +152,6 @@ void endGame(GameRun& run) {
     disconnectX(run.client);
     unlink(run.stdoutPath.c_str());
     unlink(run.stderrPath.c_str());
-    if (!run.winePrefix.empty()) removeWinePrefix(run.winePrefix);
-    run.winePrefix.clear();
 }
 
 }  // namespace xsession

@@ -68,6 +68,8 @@ XServer startXServer(ScreenSize size) {
 }
 
 void stopXServer(XServer& server) {
+    // Wine's desktop and services are clients of the server: they go first.
+    endWineSession(server);
     if (server.windowManager > 0) {
         kill(server.windowManager, SIGTERM);
         waitpid(server.windowManager, nullptr, 0);

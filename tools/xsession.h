@@ -50,12 +50,16 @@ struct XServer {
     std::string display;       // ":N"
     pid_t windowManager = -1;  // openbox, when one was started in it
     std::string authority;     // its X authority file, when it asks for one
+    // The Windows session of the Windows games started in it: Wine's own prefix, made from
+    // $WINEPREFIX for the first one and ended with the server. "" until then.
+    std::string winePrefix;
 };
 
 // Starts Xvfb with one 24-bit screen of the given size and waits until it takes clients.
 // Returns a server with pid -1 when it could not be started.
 XServer startXServer(ScreenSize screen = kDefaultScreen);
-// Stops the window manager, if one runs, and the server.
+// Ends its Windows session, if one was started, and stops the window manager, if one runs,
+// and the server.
 void stopXServer(XServer& server);
 // Starts openbox in the server and waits until it manages the screen; fails when it cannot.
 void startWindowManager(XServer& server);
@@ -186,8 +190,6 @@ struct GameRun {
     pid_t pid = -1;
     std::string stdoutPath, stderrPath;
     XClient client;
-    // A Windows game's own Wine prefix, removed with the run; "" for a native game.
-    std::string winePrefix;
 };
 
 // Path of the game binary: $HOLVANE_BINARY, else the one this build made.
@@ -195,11 +197,11 @@ std::string gameBinary();
 // Whether the game binary is a Windows one (holvane.exe), which runs under Wine.
 bool windowsGame();
 // Starts the game with DISPLAY set to the server; args go after the program name, and a
-// wrapper command (valgrind, say) before it. A Windows game runs under Wine, in a prefix of the
-// run's own made from $WINEPREFIX: one Wine session serves one X server, so two runs at once
-// must not share one. A native game runs at the lower priority of the games the tests draw
-// (kGameNiceness) unless wrapped or atHarnessPriority.
-GameRun startGame(const XServer& server, const std::vector<std::string>& args = {},
+// wrapper command (valgrind, say) before it. A Windows game runs under Wine, in the server's
+// Windows session, started with the first one: the games started in one server share its
+// desktop, as they do on Windows, and two servers never share one. A native game runs at the lower
+// priority of the games the tests draw (kGameNiceness) unless wrapped or atHarnessPriority.
+GameRun startGame(XServer& server, const std::vector<std::string>& args = {},
                   const std::vector<std::string>& wrapper = {}, bool atHarnessPriority = false);
 // Exit status of the game; 128 + the signal number when a signal ended it; -1 when it had not
 // ended within the time limit or by the deadline (it is then killed).

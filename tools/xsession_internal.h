@@ -30,6 +30,8 @@ bool processEnded(pid_t pid);
 // Waits at most `seconds` for the child to end and collects it, its waitpid status in `status`;
 // false when it had not ended by then, and was killed.
 bool reapWithin(pid_t pid, double seconds, int* status = nullptr);
+// Ends the server's Windows session, if one was started, and removes its prefix.
+void endWineSession(XServer& server);
 // Fails the harness call `what` if the server reported an error for it.
 void checkX(const XClient& client, const std::string& what);
 // Whether the window carries the property, of any type.
