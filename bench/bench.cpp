@@ -148,7 +148,7 @@ class Collector : public benchmark::ConsoleReporter {
 
 // ---- Across processes, in one private X server.
 
-static double passesPerSecond(XServer& server, const char* mode) {
+static double passesPerSecond(const XServer& server, const char* mode) {
     const std::string out = tempPath("bench");
     const pid_t pid = spawn({HOLVANE_FRAMELOOP, mode, std::to_string(kRoundSeconds)}, out, "",
                             {"DISPLAY=" + server.display});
