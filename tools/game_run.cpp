@@ -78,8 +78,7 @@ static std::string privateWinePrefix() {
 void endWineSession(XServer& server) {
     if (server.winePrefix.empty()) return;
     const pid_t ender = spawn({"wineserver", "-k"}, "", "", {"WINEPREFIX=" + server.winePrefix});
-    int status = 0;
-    if (ender > 0) waitpid(ender, &status, 0);
+    if (ender > 0) waitpid(ender, nullptr, 0);
     waitUntil(
         [&] {
             std::error_code error;

@@ -105,15 +105,15 @@ bool processEnded(pid_t pid) {
 }
 
 bool reapWithin(pid_t pid, double seconds, int* status) {
-    int ended = 0;
-    if (waitUntil([&] { return waitpid(pid, &ended, WNOHANG) != 0; }, seconds, kPollSeconds)) {
-        if (status) *status = ended;
-        return true;
+    int how = 0;
+    const bool ended =
+        waitUntil([&] { return waitpid(pid, &how, WNOHANG) != 0; }, seconds, kPollSeconds);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &how, 0);
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &ended, 0);
-    if (status) *status = ended;
-    return false;
+    if (status) *status = how;
+    return ended;
 }
 
 std::string tempPath(const char* stem) {
