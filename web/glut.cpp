@@ -1,5 +1,6 @@
 // glut.cpp -- the GLUT window, events and main loop on a page's canvas, where Emscripten's own
-// GLUT listens to the whole page, steps on a timer and cannot leave its loop
+// GLUT listens to the whole page, steps on a timer and cannot leave its loop. The window is in
+// CSS pixels, as the page lays it out; the canvas's buffer has the screen's own pixels.
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
@@ -9,6 +10,7 @@
 #include "web/pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,19 +48,22 @@ struct Callbacks {
     void (*reshape)(int, int) = nullptr;
 };
 Callbacks callbacks;
-// GLUT's own size until one is asked for, pixels.
+// The window the game asked for, and the one it has: that, or the screen's size while
+// fullscreen. CSS pixels; GLUT's own size until one is asked for.
+int askedWidth = 300, askedHeight = 300;
 int windowWidth = 300, windowHeight = 300;
 int displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
 bool redisplayPosted = false;
 bool leaving = false;
-// Where the pointer was last seen on the canvas, in its pixels, and whether it was locked then.
+// Where the pointer was last seen on the canvas, in the window's units, and whether it was
+// locked then.
 bool pointerLocked = false;
 double pointerX = 0, pointerY = 0;
-// The place mouse look was last given, once it has had one, in canvas pixels: a finger's
+// The place mouse look was last given, once it has had one, in the window's units: a finger's
 // travel goes on from there.
 bool placeGiven = false;
 int givenX = 0, givenY = 0;
-// The finger that looks, by its touch identifier, and where it was last, in canvas pixels.
+// The finger that looks, by its touch identifier, and where it was last, in the window's units.
 constexpr long kNoFinger = -1;
 long lookingFinger = kNoFinger;
 int fingerX = 0, fingerY = 0;
@@ -116,21 +121,20 @@ EM_JS(void, canvasBox, (double clientX, double clientY, double* box), {
 });
 // clang-format on
 
-// Canvas pixels per CSS pixel, across and down: the page scales the canvas down to fit a small
-// screen, and fullscreen stretches it.
-void canvasScale(const double* box, double* across, double* down) {
-    int width = 0, height = 0;
-    emscripten_get_canvas_element_size(kCanvas, &width, &height);
-    *across = box[2] > 0 ? width / box[2] : 1;
-    *down = box[3] > 0 ? height / box[3] : 1;
+// The window's units per CSS pixel, across and down: the page scales the canvas down to fit a
+// small screen. Neither the screen's pixels nor the canvas's buffer come into it, so that the
+// same travel turns the view as far at any device pixel ratio.
+void windowScale(const double* box, double* across, double* down) {
+    *across = box[2] > 0 ? windowWidth / box[2] : 1;
+    *down = box[3] > 0 ? windowHeight / box[3] : 1;
 }
 
-// The canvas's pixel place of a point given in the page's CSS pixels.
+// The window's place of a point given in the page's CSS pixels.
 void canvasPlace(double clientX, double clientY, int* x, int* y) {
     double box[4] = {0, 0, 0, 0};  // x, y, width, height
     canvasBox(clientX, clientY, box);
     double across = 1, down = 1;
-    canvasScale(box, &across, &down);
+    windowScale(box, &across, &down);
     *x = static_cast<int>(box[0] * across);
     *y = static_cast<int>(box[1] * down);
 }
@@ -182,13 +186,13 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return code != '\t';
 }
 
-// The pointer's place moved by a travel given in CSS pixels, counted in canvas pixels, so that
-// the same travel across a scaled canvas turns the view as much.
+// The pointer's place moved by a travel given in CSS pixels, counted in the window's units, so
+// that the same travel across a scaled canvas turns the view as much.
 void travel(double cssX, double cssY) {
     double box[4] = {0, 0, 0, 0};
     canvasBox(0, 0, box);
     double across = 1, down = 1;
-    canvasScale(box, &across, &down);
+    windowScale(box, &across, &down);
     pointerX = std::clamp(pointerX + cssX * across, -kLockedPlaceLimit, kLockedPlaceLimit);
     pointerY = std::clamp(pointerY + cssY * down, -kLockedPlaceLimit, kLockedPlaceLimit);
 }
@@ -268,14 +272,34 @@ EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* event, void*) {
     return EM_TRUE;
 }
 
-// In fullscreen the canvas's pixels are as many as the screen shows of it (the page's style
-// stretches it over the screen), and its own size again after.
+// The canvas's buffer at the screen's own pixels: the size it is shown at, in CSS pixels, times
+// the device pixel ratio, rounded. A zoom, another screen, a resize or fullscreen changes it
+// under the page, so it is asked at every pass; it is made anew only when it changes, since
+// that clears it. The one place the ratio is read: the game's window stays in CSS pixels, and
+// the pipeline maps its viewport onto the buffer. A canvas not laid out keeps its buffer.
+void sizeBuffer() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    if (cssWidth <= 0 || cssHeight <= 0) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    int shownWidth = 0, shownHeight = 0;
+    emscripten_get_canvas_element_size(kCanvas, &shownWidth, &shownHeight);
+    if (width != shownWidth || height != shownHeight)
+        emscripten_set_canvas_element_size(kCanvas, width, height);
+    mapWindowOntoBuffer(windowWidth, windowHeight, width, height);
+}
+
+// Fullscreen, the window is as large as the screen shows the canvas (the page's style stretches
+// it over the screen), and the size asked for again after.
 EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
-    double cssWidth = windowWidth, cssHeight = windowHeight;
+    double cssWidth = askedWidth, cssHeight = askedHeight;
     if (event->isFullscreen) emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const int width = static_cast<int>(cssWidth), height = static_cast<int>(cssHeight);
-    emscripten_set_canvas_element_size(kCanvas, width, height);
-    if (callbacks.reshape) callbacks.reshape(width, height);
+    windowWidth = static_cast<int>(cssWidth);
+    windowHeight = static_cast<int>(cssHeight);
+    sizeBuffer();
+    if (callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
     return EM_FALSE;
 }
 
@@ -294,8 +318,10 @@ void listen() {
                                              onFullscreenChange);
 }
 
-// One pass as freeglut makes it: the events have come by now, then the frame, then idle.
+// One pass as freeglut makes it: the events have come by now, then the frame, then idle. The
+// buffer follows the screen first.
 void runPass() {
+    sizeBuffer();
     if (redisplayPosted && callbacks.display) {
         redisplayPosted = false;
         callbacks.display();
@@ -322,20 +348,19 @@ void glutInitDisplayMode(unsigned int mode) {
 void glutInitWindowPosition(int, int) {}
 
 void glutInitWindowSize(int width, int height) {
-    windowWidth = width;
-    windowHeight = height;
+    askedWidth = windowWidth = width;
+    askedHeight = windowHeight = height;
 }
 
+// The window's size, in CSS pixels; a page's window is its own screen.
 int glutGet(GLenum what) {
-    int width = 0, height = 0;
-    emscripten_get_canvas_element_size(kCanvas, &width, &height);
     switch (what) {
         case GLUT_SCREEN_WIDTH:
         case GLUT_WINDOW_WIDTH:
-            return width;
+            return windowWidth;
         case GLUT_SCREEN_HEIGHT:
         case GLUT_WINDOW_HEIGHT:
-            return height;
+            return windowHeight;
         default:
             return 0;
     }
@@ -343,7 +368,7 @@ int glutGet(GLenum what) {
 
 // Without WebGL there is no window, and the game ends as freeglut ends it without a display.
 int glutCreateWindow(const char*) {
-    emscripten_set_canvas_element_size(kCanvas, windowWidth, windowHeight);
+    sizeBuffer();
     if (!createContext((displayMode & GLUT_ALPHA) != 0, (displayMode & GLUT_DEPTH) != 0)) {
         std::fprintf(stderr, "holvane: no WebGL in this browser: cannot create the window\n");
         std::exit(EXIT_FAILURE);
@@ -388,9 +413,7 @@ void glutSwapBuffers() {
 }
 
 void glutMainLoop() {
-    int width = 0, height = 0;
-    emscripten_get_canvas_element_size(kCanvas, &width, &height);
-    if (callbacks.reshape) callbacks.reshape(width, height);
+    if (callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
     while (!leaving) {
         waitForAnimationFrame();
         runPass();

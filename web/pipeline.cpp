@@ -2,7 +2,9 @@
 // stacks and gluPerspective, begin, vertex and end in the colour in force, and GLUT's cubes.
 // The vertices of a frame, transformed here, fill one buffer that goes to the GPU once, at the
 // swap, drawn by one call per run of one primitive; a lost context draws nothing, and a
-// restored one gets its program, buffer and state again.
+// restored one gets its program, buffer and state again. The game's viewport is in its
+// window's units, CSS pixels, and is mapped here onto the canvas's buffer, which has the
+// screen's own pixels.
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include "web/pipeline.h"
@@ -78,7 +80,9 @@ std::vector<Run> runs;
 // game set on it.
 GLuint program = 0, buffer = 0;
 bool contextLost = false, depthTest = false;
-GLint viewport[4] = {0, 0, 0, 0};
+GLint viewport[4] = {0, 0, 0, 0};  // x, y, width, height in the window's units
+// The game's window in CSS pixels and the canvas's buffer in pixels, across and down.
+int windowSize[2] = {1, 1}, bufferSize[2] = {1, 1};
 
 Matrix times(const Matrix& a, const Matrix& b) {
     Matrix product{};
@@ -119,6 +123,20 @@ GLenum assemble() {
     return primitive;
 }
 
+// A place along one axis of the window, in the buffer's pixels.
+GLint inBuffer(GLint at, int axis) {
+    return static_cast<GLint>(
+        std::lround(static_cast<double>(at) * bufferSize[axis] / windowSize[axis]));
+}
+
+// The game's viewport on the buffer: its edges mapped, so that neighbouring viewports still meet.
+void applyViewport() {
+    if (viewport[2] <= 0 || viewport[3] <= 0) return;
+    const GLint left = inBuffer(viewport[0], 0), bottom = inBuffer(viewport[1], 1);
+    emscripten_glViewport(left, bottom, inBuffer(viewport[0] + viewport[2], 0) - left,
+                          inBuffer(viewport[1] + viewport[3], 1) - bottom);
+}
+
 GLuint compiled(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -150,8 +168,19 @@ void createPipeline() {
     glVertexAttribPointer(kColourAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
     if (depthTest) emscripten_glEnable(GL_DEPTH_TEST);
-    if (viewport[2] > 0) emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    applyViewport();
     contextLost = false;
+}
+
+void mapWindowOntoBuffer(int windowWidth, int windowHeight, int bufferWidth, int bufferHeight) {
+    if (windowWidth == windowSize[0] && windowHeight == windowSize[1] &&
+        bufferWidth == bufferSize[0] && bufferHeight == bufferSize[1])
+        return;
+    windowSize[0] = windowWidth > 0 ? windowWidth : 1;
+    windowSize[1] = windowHeight > 0 ? windowHeight : 1;
+    bufferSize[0] = bufferWidth;
+    bufferSize[1] = bufferHeight;
+    applyViewport();
 }
 
 // The browser has taken the context away: nothing is drawn until it is back.
@@ -183,7 +212,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     viewport[1] = y;
     viewport[2] = width;
     viewport[3] = height;
-    emscripten_glViewport(x, y, width, height);
+    applyViewport();
 }
 
 void glMatrixMode(GLenum mode) {

@@ -136,8 +136,10 @@ for (const button of document.querySelectorAll('#touch button')) {
   button.addEventListener('pointerdown', event => {
     event.preventDefault();
     letGo(event);
-    button.setPointerCapture?.(event.pointerId);
+    // The key first: Chromium lets no locked pointer go once the touch is captured, and Quit
+    // would then do nothing on a touch laptop whose click has locked it.
     giveControlKey(key);
+    button.setPointerCapture?.(event.pointerId);
     if (once) return;
     button.classList.add('held');
     held.set(event.pointerId, {button, timer: setInterval(() => giveControlKey(key), kRepeatMs)});

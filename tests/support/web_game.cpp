@@ -1,0 +1,188 @@
+// web_game.cpp -- the web cases' fixture, the order of their suites, and the process that runs
+// one engine's cases in one browser
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+#include "web_game.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace xsession;
+
+namespace e2e {
+
+Layout layoutOf(const std::vector<double>& values) {
+    Layout page{};
+    if (values.size() == 10)
+        page = {values[0], values[1], values[2], values[3], values[4],
+                values[5], values[6], values[7], values[8], values[9]};
+    return page;
+}
+
+void expectFits(const Layout& page, const PageSize& screen) {
+    const std::string at = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+    EXPECT_LE(page.contentWidth, page.width) << "scrolls sideways at " << at;
+    EXPECT_GE(page.left, 0) << at;
+    EXPECT_GE(page.top, 0) << at;
+    EXPECT_LE(page.left + page.shownWidth, page.width + 0.5) << "canvas cut off at " << at;
+    EXPECT_LE(page.top + page.shownHeight, page.height + 0.5) << "canvas cut off at " << at;
+    EXPECT_NEAR(page.shownWidth * 3, page.shownHeight * 4, 2.0) << "not 4:3 at " << at;
+    EXPECT_EQ(page.pixelsWide, std::round(page.shownWidth * page.ratio))
+        << "the buffer is not the device pixels across at " << at;
+    EXPECT_EQ(page.pixelsHigh, std::round(page.shownHeight * page.ratio))
+        << "the buffer is not the device pixels down at " << at;
+}
+
+BrowserOptions withOption(bool BrowserOptions::*option) {
+    BrowserOptions options;
+    options.*option = true;
+    return options;
+}
+
+BrowserRun WebGame::browser;
+
+std::string WebGame::text(const char* selector) {
+    const std::string path = tempPath("text");
+    command(std::string("text ") + selector + " " + path);
+    std::string shown = readFile(path);
+    unlink(path.c_str());
+    return shown;
+}
+
+std::string WebGame::consoleLog(const char* type) {
+    const std::string path = tempPath("console");
+    command("console " + path);
+    std::istringstream messages(readFile(path));
+    unlink(path.c_str());
+    std::string logged, line;
+    const std::string prefix = type ? std::string(type) + " " : "";
+    while (std::getline(messages, line))
+        if (line.rfind(prefix, 0) == 0) logged += line.substr(prefix.size()) + "\n";
+    return logged;
+}
+
+Image WebGame::ballAt(Pixel p, double seconds) {
+    Image image;
+    waitUntil(
+        [&] {
+            image = canvasShot(browser);
+            return image.width > p.x && image.height > p.y && blueAround(image, p);
+        },
+        seconds, kCanvasShotSeconds);
+    return image;
+}
+
+void WebGame::lock() {
+    command("click #canvas");
+    ASSERT_TRUE(waitUntil([&] { return lockHolder() == "canvas"; }, kShowSeconds, kShotSeconds))
+        << "the click locked no pointer";
+}
+
+bool WebGame::pauseHoldsTheBall(const std::function<void()>& pause, Image* paused) {
+    command(std::string("reload ") + kHeldFrames);
+    const bool started =
+        waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds);
+    EXPECT_TRUE(started) << "the game never started";
+    pause();
+    EXPECT_EQ(eval("releaseFrames()"), "released");
+    hurry(kFallFrames);
+    *paused = settled([&] { return canvasShot(browser); });
+    return started && !blueAround(*paused, seen(kBallAtRest, 0, 0));
+}
+
+bool WebGame::someViewDrawn() {
+    key("v", 181);
+    key("f", 90);
+    for (int step = 0; step < 12; ++step) {
+        key(",", 30);
+        if (waitUntil(
+                [&] {
+                    const Image shot = canvasShot(browser);
+                    return share(shot, 0, shot.height, isBlack) < 0.99;
+                },
+                kQuietSeconds, kCanvasShotSeconds))
+            return true;
+    }
+    return false;
+}
+
+std::pair<int, int> WebGame::firstLockedMove(int x, int y) {
+    if (!platform().lockedMovesFromCentre) {
+        move(x, y);
+        return {x, y};
+    }
+    std::sscanf(eval("(r => [innerWidth / 2 - r.left, innerHeight / 2 - r.top].join(' '))"
+                     "(document.getElementById('canvas').getBoundingClientRect())")
+                    .c_str(),
+                "%d %d", &x, &y);
+    return {x, y};
+}
+
+void WebGame::touch(const std::string& finger, const char* action, double x, double y) {
+    std::ostringstream line;
+    line << "touch " << finger << " " << action << " " << x << " " << y;
+    command(line.str());
+}
+
+std::vector<double> WebGame::numbers(const std::string& expression) {
+    std::istringstream words(eval(expression));
+    std::vector<double> values;
+    for (double value = 0; words >> value;) values.push_back(value);
+    return values;
+}
+
+Layout WebGame::layoutFollowed() {
+    Layout page{};
+    waitUntil(
+        [&] {
+            page = layoutOf(numbers(kLayout));
+            return page.pixelsWide == std::round(page.shownWidth * page.ratio) &&
+                   page.pixelsHigh == std::round(page.shownHeight * page.ratio);
+        },
+        kShowSeconds, kShotSeconds);
+    return page;
+}
+
+namespace {
+
+// The browser ends with the cases, however they went.
+class BrowserEnds : public testing::Environment {
+    void TearDown() override {
+        stopBrowser(WebGame::browser);
+    }
+};
+
+std::string engineCase(const testing::TestParamInfo<Engine>& info) {
+    return engineName(info.param);
+}
+
+}  // namespace
+
+// The suites run in the order they are instantiated here, and the driver starts its browser
+// anew whenever a case wants another kind of it (Firefox takes some 3.5 processor-seconds to
+// start): the clean start first (Chromium composites on its GL for it), then the cases of the
+// browser as launched by default, the touch cases (Firefox is launched with a touch screen for
+// them) and last the page without WebGL, so that each engine starts three times. This file is
+// linked before the cases' own, so its suites are the first registered.
+#define HOLVANE_ENGINES(fixture)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture, testing::Values(Engine::Chromium, Engine::Firefox), \
+                             engineCase)
+HOLVANE_ENGINES(WebGameComposited);
+HOLVANE_ENGINES(WebGame);
+HOLVANE_ENGINES(WebGameOffline);
+HOLVANE_ENGINES(WebGameInstalled);
+HOLVANE_ENGINES(WebGameByTouch);
+HOLVANE_ENGINES(WebGameWithoutWebGL);
+
+}  // namespace e2e
+
+// A run whose cases were all skipped (an engine that cannot start here) reports 77: CTest's
+// skip, never a pass. A case that one engine alone cannot run is skipped in its output only.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new e2e::NativeReference);
+    testing::AddGlobalTestEnvironment(new e2e::BrowserEnds);
+    if (RUN_ALL_TESTS() != 0) return 1;
+    const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+    return run.successful_test_count() == 0 && run.skipped_test_count() > 0 ? 77 : 0;
+}

@@ -1,0 +1,132 @@
+// web_installed_test.cpp -- the web game installed: the page asks nothing of another origin,
+// installs as an app, starts offline once visited, and takes each new release whole
+// SPDX-FileCopyrightText: 2026 The Holvane developers
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "web_game.h"
+
+using namespace xsession;
+using namespace e2e;
+
+// ---- With no network but the page's own origin: everything it asks for comes from there.
+
+TEST_P(WebGameOffline, AsksNothingOfAnotherOriginAndRuns) {
+    ballAtRest();
+    EXPECT_EQ(text("#console"), kConsole);
+    const std::string origin = eval("location.origin") + "/";
+    const std::string path = tempPath("requests");
+    command("requests " + path);
+    std::istringstream requests(readFile(path));
+    unlink(path.c_str());
+    std::string url;
+    int count = 0;
+    while (std::getline(requests, url)) {
+        ++count;
+        EXPECT_EQ(url.rfind(origin, 0), 0u) << url << " is not of the page's origin " << origin;
+    }
+    EXPECT_GE(count, 4) << "the page, its script, the game's script and its WebAssembly";
+    quit();
+}
+
+// ---- Installed: the page as an app, and offline once it has been visited.
+
+void WebGameInstalled::started() {
+    ASSERT_TRUE(waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
+        << "the panel shows:\n"
+        << text("#console");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Image shot = canvasShot(browser);
+            return groundAgrees(shot, shot.height * 3 / 4, shot.height, platform()) > 0.9;
+        },
+        kLoadSeconds, kCanvasShotSeconds))
+        << "the game never drew the level";
+}
+
+std::string WebGameInstalled::releases() {
+    return eval(
+        "[document.documentElement.dataset.release, document.documentElement.dataset."
+        "pageRelease, getComputedStyle(document.documentElement).getPropertyValue('--release')"
+        ".trim(), window.gameRelease].map(v => v || 'none').join(' ')");
+}
+
+namespace {
+
+void appendTo(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::app) << text;
+}
+
+void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::string content = readFile(file.string());
+    const size_t at = content.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+    std::ofstream(file, std::ios::trunc) << content.replace(at, from.size(), to);
+}
+
+// Another release of the page, made from the built one in a folder of its own: each of its text
+// files marked with the release's name, its worker's cache named for it, and, when cut short as
+// an upload that failed leaves a host, without the game's WebAssembly.
+std::filesystem::path releaseOf(const std::string& page, const std::string& name, bool cutShort) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tempPath(("release-" + name).c_str());
+    fs::remove(folder);
+    fs::copy(page, folder, fs::copy_options::recursive);
+    appendTo(folder / "page.js",
+             "document.documentElement.dataset.pageRelease = '" + name + "';\n");
+    appendTo(folder / "holvane.js", "window.gameRelease = '" + name + "';\n");
+    appendTo(folder / "holvane.css", ":root { --release: " + name + "; }\n");
+    replaceIn(folder / "index.html", "<html lang=\"en\">",
+              "<html lang=\"en\" data-release=\"" + name + "\">");
+    replaceIn(folder / "worker.js", "const kCache = 'holvane-",
+              "const kCache = 'holvane-" + name + "-");
+    if (cutShort) fs::remove(folder / "holvane.wasm");
+    return folder;
+}
+
+// The first visit keeps the page; with its server gone it starts again from what was kept. A
+// new release served in its place comes whole at the next load, and one that cannot be kept
+// whole leaves the last one playing.
+}  // namespace
+
+TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
+    ASSERT_NO_FATAL_FAILURE(started());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return eval("navigator.serviceWorker.getRegistration().then(r => r?.active?.state)") ==
+                   "activated";
+        },
+        kLoadSeconds, kShotSeconds))
+        << "no worker keeps the page";
+    command("serve stop");
+    command("reload");
+    ASSERT_NO_FATAL_FAILURE(started()) << "offline";
+    EXPECT_EQ(releases(), "none none none none");
+
+    const std::string page = std::getenv("HOLVANE_WEB_GAME");
+    const std::filesystem::path second = releaseOf(page, "second", false);
+    const std::filesystem::path cut = releaseOf(page, "cut", true);
+    command("serve " + second.string());
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "the second release";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve " + cut.string());
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "after a release cut short";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve " + page);
+    std::filesystem::remove_all(second);
+    std::filesystem::remove_all(cut);
+}
+
+TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {
+    if (platform().noInstallReport) GTEST_SKIP() << platform().noInstallReport;
+    ASSERT_NO_FATAL_FAILURE(started());
+    EXPECT_EQ(browserCommand(browser, "installable"), "") << "installability errors";
+}
