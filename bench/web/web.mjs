@@ -1,7 +1,9 @@
 // web.mjs -- the web game's costs beside their aims and floors, in one table: its download raw
 // and gzipped, the time from navigation to its first frame, its frames per second and its main
 // thread's time per frame against a bare page with the same canvas, context and loop that only
-// clears, in headless Chromium, and Lighthouse's performance score as a phone and a desktop.
+// clears, in headless Chromium, the same two figures with the game drawn at one, two and three
+// device pixels to one and fullscreen on a phone, and Lighthouse's performance score as a phone
+// and a desktop.
 // node web.mjs PAGE_FOLDER [ROUNDS [SECONDS]]
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
@@ -57,13 +59,15 @@ async function mainThreadSeconds(session) {
 }
 
 // A page's frames per second over the given seconds, its main thread's milliseconds a frame
-// then, and its first draw, in milliseconds from navigation.
-async function measure(page, address) {
+// then, and its first draw, in milliseconds from navigation; prepare(page), if given, runs once
+// the page has drawn.
+async function measure(page, address, prepare = async () => {}) {
   await page.evaluateOnNewDocument(kProbe);
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   await page.goto(address, {waitUntil: 'load'});
   await page.waitForFunction(() => window.holvaneFirstDraw !== undefined, {timeout: 60000});
+  await prepare(page);
   const startTask = await mainThreadSeconds(session);
   const start = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
   await new Promise(resolve => setTimeout(resolve, Number(seconds) * 1000));
@@ -74,6 +78,28 @@ async function measure(page, address) {
     taskMs: ((await mainThreadSeconds(session)) - startTask) * 1000 / frames,
     firstDraw: await page.evaluate(() => window.holvaneFirstDraw),
   };
+}
+
+// The screens the game's drawing is measured on, each with its buffer's pixels: the game's
+// window at one, two and three device pixels to one, and fullscreen on a phone held sideways.
+const kDesktop = {width: 1280, height: 1024};
+const kScreens = [
+  {name: 'windowed at 1', viewport: {...kDesktop, deviceScaleFactor: 1}},
+  {name: 'windowed at 2', viewport: {...kDesktop, deviceScaleFactor: 2}},
+  {name: 'windowed at 3', viewport: {...kDesktop, deviceScaleFactor: 3}},
+  {name: 'fullscreen at 3', fullscreen: true,
+   viewport: {width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true}},
+];
+// Fullscreen wants a tap, and the buffer follows at the page's next frame.
+async function onScreen(page, screen) {
+  if (screen.fullscreen) {
+    await page.tap('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 10000});
+  }
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+    return canvas.width === Math.round(box.width * devicePixelRatio);
+  }, {timeout: 10000});
 }
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -98,6 +124,22 @@ try {
     firstDraws.push(played.firstDraw);
     gameTask.push(played.taskMs);
     bareTask.push(floor.taskMs);
+  }
+  for (const screen of kScreens) {
+    screen.fps = [];
+    screen.taskMs = [];
+    for (let round = 0; round < Number(rounds); ++round) {
+      const page = await browser.newPage();
+      await page.setViewport(screen.viewport);
+      const drawn = await measure(page, `http://127.0.0.1:${game.address().port}/`,
+                                  async shown => {
+                                    await onScreen(shown, screen);
+                                    screen.buffer = await shown.$eval('#canvas', c => `${c.width} x ${c.height}`);
+                                  });
+      await page.close();
+      screen.fps.push(drawn.fps);
+      screen.taskMs.push(drawn.taskMs);
+    }
   }
 } finally {
   await browser.close();
@@ -131,6 +173,16 @@ for (const {formFactor, score} of judged) {
   console.log(row(`Lighthouse performance, ${formFactor}`, String(score),
                   String(kLighthouseAims[formFactor]), (score / kLighthouseAims[formFactor]).toFixed(2)));
 }
+console.log('');
+const atOne = median(kScreens[0].taskMs);
+console.log(row('the game drawn', 'buffer px', 'frames per second', 'ms a frame'));
+console.log(`|${'-'.repeat(36)}|${'-'.repeat(21)}|${'-'.repeat(21)}|${'-'.repeat(9)}|`);
+for (const screen of kScreens) {
+  console.log(row(screen.name, screen.buffer, `${median(screen.fps).toFixed(1)} 1/s`,
+                  median(screen.taskMs).toFixed(3)));
+}
+console.log(`main thread a frame against windowed at 1: ${kScreens.map(screen =>
+  `${screen.name} ${(median(screen.taskMs) / atOne).toFixed(2)}`).join(', ')}`);
 console.log('');
 for (const {formFactor, paint, blocking} of judged) {
   console.log(`Lighthouse ${formFactor}: largest contentful paint ${(paint / 1000).toFixed(1)} s, ` +

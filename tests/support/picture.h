@@ -24,7 +24,7 @@ namespace e2e {
 constexpr int kPixelsApart = 30;
 // The same at twice the pixels, 1600 x 1200, held to the native game's window made that size.
 // Either browser's picture on Mesa is 0 pixels apart there; the bound is the one above for
-// four times the pixels. The viewport left in CSS pixels parts them by some 1.4 million.
+// four times the pixels. The viewport left in CSS pixels parts them by some 1.45 million.
 constexpr int kPixelsApartAtTwo = 4 * kPixelsApart;
 
 // How many pixels part two pictures, and the box they lie in, for a failure's message.
