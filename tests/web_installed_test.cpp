@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,12 +91,23 @@ std::filesystem::path releaseOf(const std::string& page, const std::string& name
     return folder;
 }
 
-// The first visit keeps the page; with its server gone it starts again from what was kept. A
-// new release served in its place comes whole at the next load, and one that cannot be kept
-// whole leaves the last one playing.
+// The page's worker asked for a newer release of the host, and what became of it: "installed"
+// once kept whole and waiting for a later load, "redundant" when it could not be kept whole,
+// "none" when the host has no newer one.
+constexpr const char* kNewRelease =
+    "navigator.serviceWorker.getRegistration().then(r => r.update().then(() => { "
+    "const w = r.installing; if (!w) return String(r.waiting?.state || 'none'); "
+    "return w.state !== 'installing' ? w.state : new Promise(resolve => "
+    "w.addEventListener('statechange', () => w.state !== 'installing' && resolve(w.state))); "
+    "}))";
+
+// Seconds a reload with the host hanging may take beyond one with the host gone: a load that
+// waited for the hanging host at all would take longer.
+constexpr double kHangSlackSeconds = 2.5;
+
 }  // namespace
 
-TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
+void WebGameInstalled::keptByItsWorker() {
     ASSERT_NO_FATAL_FAILURE(started());
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -104,6 +116,21 @@ TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
         },
         kLoadSeconds, kShotSeconds))
         << "no worker keeps the page";
+}
+
+double WebGameInstalled::secondsToRestart() {
+    const auto start = std::chrono::steady_clock::now();
+    command("reload");
+    started();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first visit keeps the page; with its server gone it starts again from what was kept. A
+// new release served in its place is kept beside a load from the last one, the page says that
+// it is ready, and the next load takes it whole. One that cannot be kept whole leaves the last
+// one playing, also once every tab of the game has closed, offline.
+TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
+    ASSERT_NO_FATAL_FAILURE(keptByItsWorker());
     command("serve stop");
     command("reload");
     ASSERT_NO_FATAL_FAILURE(started()) << "offline";
@@ -114,15 +141,43 @@ TEST_P(WebGameInstalled, StartsOfflineOnceVisitedAndTakesEachNewReleaseWhole) {
     const std::filesystem::path cut = releaseOf(page, "cut", true);
     command("serve " + second.string());
     command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "a load from the release kept";
+    EXPECT_EQ(releases(), "none none none none");
+    EXPECT_EQ(eval(kNewRelease), "installed") << "the second release was not kept";
+    EXPECT_TRUE(
+        waitUntil([&] { return eval("document.getElementById('update').hidden") == "false"; },
+                  kShowSeconds, kShotSeconds))
+        << "the page did not say that a new version is ready";
+    command("reload");
     EXPECT_NO_FATAL_FAILURE(started()) << "the second release";
     EXPECT_EQ(releases(), "second second second second");
+
     command("serve " + cut.string());
     command("reload");
     EXPECT_NO_FATAL_FAILURE(started()) << "after a release cut short";
+    EXPECT_EQ(eval(kNewRelease), "redundant") << "a release cut short was kept";
+    command("reload");
+    EXPECT_NO_FATAL_FAILURE(started()) << "after a release cut short";
+    EXPECT_EQ(releases(), "second second second second");
+    command("serve stop");
+    command("reopen");
+    EXPECT_NO_FATAL_FAILURE(started()) << "offline, every tab closed after a release cut short";
     EXPECT_EQ(releases(), "second second second second");
     command("serve " + page);
     std::filesystem::remove_all(second);
     std::filesystem::remove_all(cut);
+}
+
+// A host that takes connections and answers nothing holds no start: the installed game reloads
+// as soon as it does with the host gone.
+TEST_P(WebGameInstalled, StartsAsFastWithTheHostHangingAsWithItGone) {
+    ASSERT_NO_FATAL_FAILURE(keptByItsWorker());
+    command("serve stop");
+    const double gone = secondsToRestart();
+    command("serve hang");
+    const double hanging = secondsToRestart();
+    EXPECT_LE(hanging, gone + kHangSlackSeconds) << "with the host gone it took " << gone << " s";
+    command("serve " + std::string(std::getenv("HOLVANE_WEB_GAME")));
 }
 
 TEST_P(WebGameInstalled, ChromiumFindsNothingAgainstInstallingIt) {

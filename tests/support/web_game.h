@@ -220,6 +220,10 @@ class WebGameInstalled : public WebGame {
     // The release that each of the page's own text files came from, as a release made by
     // releaseOf marks it: "none" for the page as built.
     std::string releases();
+    // The game started and its worker active, which has kept the page.
+    void keptByItsWorker();
+    // Seconds from a reload of the page until the game has started again.
+    double secondsToRestart();
 };
 
 // A phone's page, played with fingers alone: Chromium emulates one, Firefox is launched with a

@@ -54,7 +54,7 @@ const kHurry = `(() => {
 })()`;
 
 const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
-               touch: false, console: [], requests: [], touches: new Map()};
+               touch: false, blockForeign: false, console: [], requests: [], touches: new Map()};
 
 // open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]
 // [COMPOSITING(software|gpu)]: the page loaded in a browsing context of its own, which shares
@@ -83,6 +83,13 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
   if (state.serving !== path.resolve(root)) await kCommands.serve(root);
   if (state.context) await state.context.close();
   state.context = await state.browser.createBrowserContext();
+  state.blockForeign = foreign === 'block';
+  await openTab();
+  return 'ok';
+}
+
+// The page loaded in a new tab of the browsing context, its console and requests heard anew.
+async function openTab() {
   state.page = await state.context.newPage();
   await state.page.evaluateOnNewDocument(kHurry);
   state.touches.clear();
@@ -91,15 +98,26 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
   state.requests = [];
   state.page.on('console', message => state.console.push(`${message.type()} ${message.text()}`));
   state.page.on('request', request => state.requests.push(request.url()));
-  const origin = `http://127.0.0.1:${state.server.address().port}`;
-  if (foreign === 'block') {
+  const origin = `http://127.0.0.1:${state.port}`;
+  if (state.blockForeign) {
     // The network as a player without one has it: only the page's own origin answers.
     await state.page.setRequestInterception(true);
     state.page.on('request', request =>
       request.url().startsWith(origin + '/') ? request.continue() : request.abort());
   }
   await state.page.goto(origin + '/', {waitUntil: 'load'});
-  return 'ok';
+}
+
+// A host that takes connections on the port and answers nothing, as one under load, a captive
+// portal or a train between stations does.
+function hang(port) {
+  const sockets = new Set();
+  const server = net.createServer(socket => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  server.closeAllConnections = () => sockets.forEach(socket => socket.destroy());
+  return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 // The page's viewport in CSS pixels, with so many device pixels to one, a phone's when touch.
@@ -243,6 +261,13 @@ const kCommands = {
     state.touches.clear();
     return 'ok';
   },
+  // reopen: the game's tab closed, as a player closes the game, and the page opened in a new
+  // tab of the same browsing context, which keeps what its offline worker kept.
+  async reopen() {
+    await state.page.close();
+    await openTab();
+    return 'ok';
+  },
   // reload [SCRIPT...]: the page loaded again; a script given runs in it, and in every later
   // load of this page, before the page's own.
   async reload(...script) {
@@ -250,15 +275,17 @@ const kCommands = {
     await state.page.reload({waitUntil: 'load'});
     return 'ok';
   },
-  // serve FOLDER | serve stop: the page's server on the same port with another folder, or gone,
-  // as a network that is gone leaves the page.
+  // serve FOLDER | serve stop | serve hang: the page's server on the same port with another
+  // folder, gone, as a network that is gone leaves the page, or hanging (hang).
   async serve(folder) {
-    if (state.serving) {
+    if (state.server) {
       state.server.close();
       state.server.closeAllConnections();
+      state.server = null;
     }
-    state.serving = folder === 'stop' ? null : path.resolve(folder);
+    state.serving = folder === 'stop' || folder === 'hang' ? null : path.resolve(folder);
     if (state.serving) state.server = await serve(state.serving, state.port);
+    if (folder === 'hang') state.server = await hang(state.port);
     return 'ok';
   },
   // installable: what Chromium finds that keeps the page from being installed as an app, each

@@ -1,6 +1,6 @@
 // page.js -- the page around the game: its console panel, how it ends, fullscreen, the
-// pointer's capture, the touch controls and the offline worker; the game itself is holvane.js
-// and holvane.wasm
+// pointer's capture, the touch controls, the offline worker and the word of a new release; the
+// game itself is holvane.js and holvane.wasm
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 'use strict';
@@ -157,10 +157,22 @@ for (const button of document.querySelectorAll('#touch button')) {
 canvas.addEventListener('touchstart', () => canvas.focus(), {passive: true});
 
 // The offline worker keeps the page's files once loaded; a page opened from a host that
-// allows none (plain HTTP elsewhere than this machine) plays without it.
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('worker.js').catch(() => {});
+// allows none (plain HTTP elsewhere than this machine) plays without it. A newer release, once
+// kept whole, starts at the next load: the page says so, and the player may take it now.
+const update = document.getElementById('update');
+function offerUpdate(registration) {
+  if (registration.waiting && navigator.serviceWorker.controller) update.hidden = false;
 }
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('worker.js').then(registration => {
+    offerUpdate(registration);
+    registration.addEventListener('updatefound', () => {
+      const installing = registration.installing;
+      installing?.addEventListener('statechange', () => offerUpdate(registration));
+    });
+  }).catch(() => {});
+}
+document.getElementById('update-now').addEventListener('click', () => location.reload());
 
 const game = document.createElement('script');
 game.src = 'holvane.js';

@@ -1,5 +1,6 @@
 // worker.js -- the offline worker: keeps one release's page files whole and serves every load
-// from one release's files, so that the game starts again without a network
+// at once from one release's files, so that the game starts again on any network or none; a
+// newer release is looked for beside the load, and a later load takes it once it is kept whole
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 'use strict';
@@ -9,9 +10,6 @@
 const kCache = '@HOLVANE_WEB_CACHE@';
 const kPrefix = 'holvane-';
 const kFiles = [@HOLVANE_WEB_FILES@];
-// Milliseconds a load waits for a new release to be found and kept whole; past that it starts
-// the one kept, and the new one serves a later load.
-const kUpdateMs = 5000;
 // Loads remembered: each page's files come from the release that served the page itself.
 const kLoadsKept = 16;
 const servedBy = new Map();
@@ -34,29 +32,11 @@ self.addEventListener('message', event => {
   if (event.data === 'take over') self.skipWaiting();
 });
 
-function withinUpdateTime(promise) {
-  return Promise.race([promise, new Promise(resolve => setTimeout(resolve, kUpdateMs))]);
-}
-
-// The waiting worker of a newer release, asked of the host at each load of the page; none when
-// there is none, the host cannot be reached, or it has not kept its files in time.
-async function newerRelease() {
-  try {
-    await withinUpdateTime(self.registration.update());
-    const installing = self.registration.installing;
-    if (installing) {
-      await withinUpdateTime(new Promise(resolve => installing.addEventListener('statechange',
-        () => installing.state !== 'installing' && resolve())));
-    }
-  } catch {
-    // No host: the release kept plays.
-  }
-  return self.registration.waiting;
-}
-
-// The cache that serves a load of the page: a newer release's once kept whole, else this one's.
+// The cache that serves a load of the page: a newer release's that an earlier load found and
+// kept whole, else this one's. Nothing is asked of the host first: one that hangs would hold
+// the start for as long as it hangs.
 async function releaseForLoad() {
-  const waiting = await newerRelease();
+  const waiting = self.registration.waiting;
   if (!waiting) return kCache;
   for (const name of await caches.keys()) {
     if (name.startsWith(kPrefix) && name !== kCache &&
@@ -74,6 +54,8 @@ async function answer(event) {
   let release = servedBy.get(event.clientId) || kCache;
   let key = request;
   if (request.mode === 'navigate' && (file === '' || file === 'index.html')) {
+    // The host is asked for a newer release beside the load; the browser asks too.
+    event.waitUntil(self.registration.update().catch(() => {}));
     release = await releaseForLoad();
     servedBy.set(event.resultingClientId, release);
     if (servedBy.size > kLoadsKept) servedBy.delete(servedBy.keys().next().value);
