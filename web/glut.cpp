@@ -74,6 +74,12 @@ int fingerX = 0, fingerY = 0;
 EM_ASYNC_JS(void, waitForAnimationFrame, (), {
     await new Promise(resolve => requestAnimationFrame(resolve));
 });
+// The page gets its turn between the steps of the start (the scene, the context, its program):
+// made as one task, a phone took some 400 ms of the page's thread, its input and its paint
+// waiting behind it.
+EM_ASYNC_JS(void, yieldToPage, (), {
+    await new Promise(resolve => setTimeout(resolve, 0));
+});
 // clang-format on
 
 // The canvas's WebGL 1 context, made current, with the pipeline on it; false without WebGL.
@@ -92,7 +98,9 @@ bool createContext(bool alpha, bool depth) {
         emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
         return false;
+    yieldToPage();
     createPipeline();
+    yieldToPage();
     return true;
 }
 
@@ -334,6 +342,7 @@ void runPass() {
 extern "C" {
 
 void glutInit(int*, char**) {
+    yieldToPage();
     listen();
 }
 
@@ -367,11 +376,13 @@ int glutGet(GLenum what) {
 }
 
 // Without WebGL there is no window, and the game ends as freeglut ends it without a display.
+// The exit is forced: the start has given the page its turn by then, and the runtime, which
+// counts the turn as work under way, would otherwise stop the game without telling the page.
 int glutCreateWindow(const char*) {
     sizeBuffer();
     if (!createContext((displayMode & GLUT_ALPHA) != 0, (displayMode & GLUT_DEPTH) != 0)) {
         std::fprintf(stderr, "holvane: no WebGL in this browser: cannot create the window\n");
-        std::exit(EXIT_FAILURE);
+        emscripten_force_exit(EXIT_FAILURE);
     }
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);

@@ -48,8 +48,10 @@ window.Module = {
   // main runs from here, since its loop sleeps between animation frames: Emscripten's own
   // call of main would not see it return.
   noInitialRun: true,
+  // In a task of its own, after the runtime's start: the page gets its turn between them.
   onRuntimeInitialized() {
-    Module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(ended);
+    setTimeout(() => Module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true})
+      .then(ended));
   },
   // An exit from inside the game: freeglut's way out when there is no window to be had.
   onExit: ended,
