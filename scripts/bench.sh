@@ -3,8 +3,9 @@
 # beside its floor, with the ratio, in one table. Extra arguments go to Google Benchmark
 # (for example --benchmark_min_time=1).
 #   scripts/bench.sh web [ROUNDS [SECONDS]]   the web game's instead (bench/web/web.mjs): its
-#                                             download, its first frame and its frame rate
-#                                             against a bare page, in headless Chromium
+#                                             download, its start, its frame against the
+#                                             replay of its own frame and Lighthouse's runs,
+#                                             in headless Chromium
 # SPDX-FileCopyrightText: 2026 The Holvane developers
 # SPDX-License-Identifier: MIT
 set -euo pipefail

@@ -1,14 +1,16 @@
-// web.mjs -- the web game's costs beside their aims and floors, in one table: its download raw
-// and gzipped, the time from navigation to its first frame, its frames per second and its main
-// thread's time per frame against a bare page with the same canvas, context and loop that only
-// clears, in headless Chromium, the same two figures with the game drawn at one, two and three
-// device pixels to one and fullscreen on a phone, and Lighthouse's performance score as a phone
-// and a desktop.
+// web.mjs -- the web game's costs beside their aims and floors, in headless Chromium: its
+// download raw and gzipped; the time from navigation to its first frame; the start's longest
+// task at a phone's 4x slowdown; its frame against the replay of its own frame (the same
+// vertex bytes and draw calls, nothing else), as the main thread's time a frame at the
+// display's pace at full speed and at 4x, and whether 60 frames a second hold at 6x; its
+// frames a second drawn at one, two and three device pixels to one and fullscreen on a phone;
+// and Lighthouse's performance score as a phone and a desktop, three runs.
 // node web.mjs PAGE_FOLDER [ROUNDS [SECONDS]]
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import url from 'node:url';
 import zlib from 'node:zlib';
@@ -19,28 +21,70 @@ import {judge} from '../../tools/browser/lighthouse.mjs';
 const [folder, rounds = '5', seconds = '3'] = process.argv.slice(2);
 // What a player's browser fetches to play: the page, its script and styles, the game.
 const kDownload = ['index.html', 'page.js', 'holvane.css', 'holvane.js', 'holvane.wasm'];
-// Aims: bytes as served and gzipped; milliseconds to the first frame.
+// Aims: bytes as served and gzipped; milliseconds to the first frame; the game's main thread a
+// frame against its replay's at 4x; the frames a second at 6x.
 const kServedAim = 1024 * 1024, kGzippedAim = 350 * 1000, kFirstFrameAim = 1000;
-// Lighthouse's performance score, of 100, as a phone and as a desktop.
-const kLighthouseAims = {mobile: 95, desktop: 100};
-// Animation frames are not held to the display's rate, so that the two loops' costs show. The
+const kReplayAim = 1.25, kFramesAim = 60;
+// Milliseconds: the longest task a start may have at 4x, the web's long task.
+const kLongTaskMs = 50;
+// Lighthouse's performance score, of 100, as a phone (the median; each run at least the
+// second) and as a desktop; and how many runs.
+const kLighthouseAims = {mobile: 100, desktop: 100}, kLighthouseLeast = 98, kLighthouseRuns = 3;
+// The slowdowns of a phone's processor measured: none, Lighthouse's phone, a slower phone.
+const kSlowdowns = [1, 4, 6];
+// Milliseconds between two animation frames past which one was late: half a frame of a 60 Hz
+// display more than one.
+const kLateMs = 1.5 * 1000 / 60;
+// The upload that the replay takes, counted from the game's first: the ball long at rest.
+const kRecordedUpload = 300;
+// For the screens' frames a second, animation frames are not held to the display's rate. The
 // page is composited on SwiftShader, as a browser with a GPU composites it: composited in
-// software, as the tests have it, every frame would wait for its canvas to be read back, and
-// the figures would be that wait's.
+// software, as the tests have it, every frame would wait for its canvas to be read back.
 const kUnpaced = ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
 
-// When the first frame was cleared (a frame's first call, the game's as the floor's), and a
-// count of animation frames, kept by the page from its start: for the benchmark only.
+// When the first frame was cleared (a frame's first call, the game's as the replay's), a count
+// of animation frames and of late ones, kept by the page from its start: for the benchmark only.
 const kProbe = `
   window.holvaneFrames = 0;
-  (function count() { window.holvaneFrames++; requestAnimationFrame(count); })();
-  for (const name of ['clear']) {
-    const draw = WebGLRenderingContext.prototype[name];
-    WebGLRenderingContext.prototype[name] = function(...args) {
-      if (window.holvaneFirstDraw === undefined) window.holvaneFirstDraw = performance.now();
-      return draw.apply(this, args);
-    };
-  }`;
+  window.holvaneLate = 0;
+  let last = 0;
+  (function count(now) {
+    if (last && now - last > ${kLateMs}) window.holvaneLate++;
+    last = now || 0;
+    window.holvaneFrames++;
+    requestAnimationFrame(count);
+  })();
+  const clear = WebGLRenderingContext.prototype.clear;
+  WebGLRenderingContext.prototype.clear = function(...args) {
+    if (window.holvaneFirstDraw === undefined) window.holvaneFirstDraw = performance.now();
+    return clear.apply(this, args);
+  };`;
+// The game's frame as recorded for its replay: the shaders' sources by type, and the vertex
+// bytes and draw calls of one upload (holvaneFrame, once the next upload has closed it).
+const kRecorder = `
+  window.holvaneShaders = [];
+  const gl = WebGLRenderingContext.prototype, types = new Map();
+  const create = gl.createShader, source = gl.shaderSource, upload = gl.bufferData,
+        draw = gl.drawArrays;
+  let uploads = 0, frame = null;
+  gl.createShader = function(type) {
+    const shader = create.call(this, type);
+    types.set(shader, type);
+    return shader;
+  };
+  gl.shaderSource = function(shader, text) {
+    holvaneShaders.push([types.get(shader), text]);
+    return source.call(this, shader, text);
+  };
+  gl.bufferData = function(target, data, usage) {
+    if (++uploads === ${kRecordedUpload}) frame = {vertices: data.slice(), draws: []};
+    else if (frame) window.holvaneFrame = window.holvaneFrame || frame;
+    return upload.call(this, target, data, usage);
+  };
+  gl.drawArrays = function(mode, first, count) {
+    if (frame && !window.holvaneFrame) frame.draws.push([mode, first, count]);
+    return draw.call(this, mode, first, count);
+  };`;
 
 function sizes(root) {
   let raw = 0, gzipped = 0;
@@ -58,27 +102,77 @@ async function mainThreadSeconds(session) {
   return metrics.find(metric => metric.name === 'TaskDuration').value;
 }
 
-// A page's frames per second over the given seconds, its main thread's milliseconds a frame
-// then, and its first draw, in milliseconds from navigation; prepare(page), if given, runs once
-// the page has drawn.
-async function measure(page, address, prepare = async () => {}) {
+// A page's frames per second over the given seconds, its main thread's milliseconds a frame and
+// its late frames then, and its first draw, in milliseconds from navigation; the processor
+// slowed down so many times; prepare(page), if given, runs once the page has drawn.
+async function measure(page, address, {slowdown = 1, prepare = async () => {}} = {}) {
   await page.evaluateOnNewDocument(kProbe);
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
+  await session.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
   await page.goto(address, {waitUntil: 'load'});
   await page.waitForFunction(() => window.holvaneFirstDraw !== undefined, {timeout: 60000});
   await prepare(page);
   const startTask = await mainThreadSeconds(session);
-  const start = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
+  const start = await page.evaluate(() => [performance.now(), window.holvaneFrames, window.holvaneLate]);
   await new Promise(resolve => setTimeout(resolve, Number(seconds) * 1000));
-  const end = await page.evaluate(() => [performance.now(), window.holvaneFrames]);
+  const end = await page.evaluate(() => [performance.now(), window.holvaneFrames, window.holvaneLate]);
   const frames = end[1] - start[1];
   return {
     fps: frames / ((end[0] - start[0]) / 1000),
     taskMs: ((await mainThreadSeconds(session)) - startTask) * 1000 / frames,
+    late: end[2] - start[2],
     firstDraw: await page.evaluate(() => window.holvaneFirstDraw),
   };
 }
+
+// The replay's folder: its page and script, and the game's frame recorded from its page.
+async function recordReplay(browser, address) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(kRecorder);
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.holvaneFrame !== undefined, {timeout: 60000});
+  const frame = await page.evaluate(() => {
+    let bytes = '';
+    for (const byte of window.holvaneFrame.vertices) bytes += String.fromCharCode(byte);
+    return {shaders: window.holvaneShaders, vertices: btoa(bytes), draws: window.holvaneFrame.draws};
+  });
+  await page.close();
+  const replay = fs.mkdtempSync(path.join(os.tmpdir(), 'holvane-replay-'));
+  const here = path.dirname(url.fileURLToPath(import.meta.url));
+  for (const name of ['replay.html', 'replay.js']) fs.copyFileSync(path.join(here, name), path.join(replay, name));
+  fs.writeFileSync(path.join(replay, 'frame.json'), JSON.stringify(frame));
+  return {replay, frame};
+}
+
+// The start's main-thread tasks at the slowdown, from navigation to a second past the first
+// frame: each one's milliseconds, longest first, from Chromium's trace of the page's renderer.
+async function startTasks(browser, address, slowdown) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+  await page.evaluateOnNewDocument(kProbe);
+  const trace = path.join(os.tmpdir(), `holvane-start-${process.pid}.json`);
+  await page.tracing.start({path: trace, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.holvaneFirstDraw !== undefined, {timeout: 60000});
+  await new Promise(resolve => setTimeout(resolve, 1000));
+  await page.tracing.stop();
+  await page.close();
+  const {traceEvents} = JSON.parse(fs.readFileSync(trace));
+  fs.rmSync(trace, {force: true});
+  // The page's renderer is the one that ran page.js.
+  const pageScript = traceEvents.find(event => event.name === 'EvaluateScript' &&
+                                               event.args?.data?.url?.endsWith('/page.js'));
+  return traceEvents.filter(event => event.name === 'RunTask' && event.pid === pageScript?.pid &&
+                                     event.tid === pageScript?.tid)
+    .map(event => event.dur / 1000).sort((a, b) => b - a);
+}
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const row = (figure, game, floor, ratio) =>
+  `| ${figure.padEnd(38)} | ${game.padStart(19)} | ${floor.padStart(19)} | ${ratio.padStart(7)} |`;
+const rule = `|${'-'.repeat(40)}|${'-'.repeat(21)}|${'-'.repeat(21)}|${'-'.repeat(9)}|`;
 
 // The screens the game's drawing is measured on, each with its buffer's pixels: the game's
 // window at one, two and three device pixels to one, and fullscreen on a phone held sideways.
@@ -102,92 +196,118 @@ async function onScreen(page, screen) {
   }, {timeout: 10000});
 }
 
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const row = (figure, game, floor, ratio) =>
-  `| ${figure.padEnd(34)} | ${game.padStart(19)} | ${floor.padStart(19)} | ${ratio.padStart(7)} |`;
-
 const game = await serve(path.resolve(folder));
-const bare = await serve(path.dirname(url.fileURLToPath(import.meta.url)));
-const {browser} = await launch('chromium', {args: kUnpaced, gpuCompositing: true});
-const gameFps = [], bareFps = [], firstDraws = [], gameTask = [], bareTask = [];
+const gameAddress = `http://127.0.0.1:${game.address().port}/`;
+const firstDraws = [];
+let replayFolder = null, replay = null, recorded = null, tasks = [];
+const frames = kSlowdowns.map(slowdown => ({slowdown, game: [], replay: []}));
+// At the display's pace, as a player's browser draws: the game against its frame's replay, in
+// alternate rounds of fresh pages, so that the machine's other load falls on both alike.
+const paced = (await launch('chromium', {gpuCompositing: true})).browser;
 try {
-  // Alternate rounds, each page fresh, so that the machine's other load falls on both alike.
+  ({replay: replayFolder, frame: recorded} = await recordReplay(paced, gameAddress));
+  replay = await serve(replayFolder);
+  const replayAddress = `http://127.0.0.1:${replay.address().port}/replay.html`;
+  tasks = await startTasks(paced, gameAddress, 4);
   for (let round = 0; round < Number(rounds); ++round) {
-    const gamePage = await browser.newPage();
-    const played = await measure(gamePage, `http://127.0.0.1:${game.address().port}/`);
-    await gamePage.close();
-    const barePage = await browser.newPage();
-    const floor = await measure(barePage, `http://127.0.0.1:${bare.address().port}/bare.html`);
-    await barePage.close();
-    gameFps.push(played.fps);
-    bareFps.push(floor.fps);
-    firstDraws.push(played.firstDraw);
-    gameTask.push(played.taskMs);
-    bareTask.push(floor.taskMs);
+    for (const measured of frames) {
+      for (const [address, into] of [[gameAddress, measured.game], [replayAddress, measured.replay]]) {
+        const page = await paced.newPage();
+        const figures = await measure(page, address, {slowdown: measured.slowdown});
+        await page.close();
+        into.push(figures);
+        if (address === gameAddress && measured.slowdown === 1) firstDraws.push(figures.firstDraw);
+      }
+    }
   }
+} finally {
+  await paced.close();
+}
+// Unpaced, the frames a second that each screen's pixels allow.
+const unpaced = (await launch('chromium', {args: kUnpaced, gpuCompositing: true})).browser;
+try {
   for (const screen of kScreens) {
     screen.fps = [];
     screen.taskMs = [];
     for (let round = 0; round < Number(rounds); ++round) {
-      const page = await browser.newPage();
+      const page = await unpaced.newPage();
       await page.setViewport(screen.viewport);
-      const drawn = await measure(page, `http://127.0.0.1:${game.address().port}/`,
-                                  async shown => {
-                                    await onScreen(shown, screen);
-                                    screen.buffer = await shown.$eval('#canvas', c => `${c.width} x ${c.height}`);
-                                  });
+      const drawn = await measure(page, gameAddress, {prepare: async shown => {
+        await onScreen(shown, screen);
+        screen.buffer = await shown.$eval('#canvas', c => `${c.width} x ${c.height}`);
+      }});
       await page.close();
       screen.fps.push(drawn.fps);
       screen.taskMs.push(drawn.taskMs);
     }
   }
 } finally {
-  await browser.close();
+  await unpaced.close();
   game.close();
-  bare.close();
+  replay?.close();
+  if (replayFolder) fs.rmSync(replayFolder, {recursive: true, force: true});
 }
-// Lighthouse's own run, in a Chromium of its own, paced as a player's browser is.
-const judged = await judge(folder, ['performance']);
+// Lighthouse's own runs, in a Chromium of its own, paced as a player's browser is.
+const judged = [];
+for (let run = 0; run < kLighthouseRuns; ++run) judged.push(...await judge(folder, ['performance']));
 
 const {raw, gzipped} = sizes(folder);
 const kib = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
-const ratios = gameFps.map((fps, i) => fps / bareFps[i]);
+const ms = value => `${value.toFixed(3)} ms`;
 const version = execFileSync(process.env.HOLVANE_CHROMIUM || '/usr/bin/chromium', ['--version'],
                              {stdio: ['ignore', 'pipe', 'ignore']});
 console.log(`renderer: ${version.toString().trim()}, headless, WebGL and compositing on SwiftShader`);
 console.log('');
 console.log(row('figure', 'game', 'aim or floor', 'ratio'));
-console.log(`|${'-'.repeat(36)}|${'-'.repeat(21)}|${'-'.repeat(21)}|${'-'.repeat(9)}|`);
+console.log(rule);
 console.log(row('download as served', kib(raw), kib(kServedAim), (raw / kServedAim).toFixed(2)));
 console.log(row('download gzipped', `${(gzipped / 1000).toFixed(1)} KB`, `${kGzippedAim / 1000} KB`,
                 (gzipped / kGzippedAim).toFixed(2)));
 const first = median(firstDraws);
 console.log(row('navigation to the first frame', `${first.toFixed(1)} ms`, `${kFirstFrameAim} ms`,
                 (first / kFirstFrameAim).toFixed(2)));
-console.log(row('frames per second', `${median(gameFps).toFixed(1)} 1/s`,
-                `${median(bareFps).toFixed(1)} 1/s`, median(ratios).toFixed(2)));
-const taskGame = median(gameTask), taskBare = median(bareTask);
-console.log(row('main thread per frame', `${taskGame.toFixed(3)} ms`, `${taskBare.toFixed(3)} ms`,
-                (taskGame / taskBare).toFixed(2)));
-for (const {formFactor, score} of judged) {
-  console.log(row(`Lighthouse performance, ${formFactor}`, String(score),
+console.log(row("the start's longest task at 4x", `${tasks[0].toFixed(1)} ms`, `${kLongTaskMs} ms`,
+                (tasks[0] / kLongTaskMs).toFixed(2)));
+for (const {slowdown, game: played, replay: floor} of frames) {
+  const gameMs = median(played.map(f => f.taskMs)), floorMs = median(floor.map(f => f.taskMs));
+  console.log(row(`main thread a frame at ${slowdown}x`, ms(gameMs), `replay ${ms(floorMs)}`,
+                  (gameMs / floorMs).toFixed(2)));
+}
+const slowest = frames[frames.length - 1];
+const slowFps = median(slowest.game.map(f => f.fps));
+console.log(row(`frames a second at ${slowest.slowdown}x`, `${slowFps.toFixed(1)} 1/s`,
+                `${kFramesAim} 1/s`, (slowFps / kFramesAim).toFixed(2)));
+const scores = formFactor => judged.filter(result => result.formFactor === formFactor);
+for (const formFactor of ['mobile', 'desktop']) {
+  const score = median(scores(formFactor).map(result => result.score));
+  console.log(row(`Lighthouse performance, ${formFactor}`, `${score} (median)`,
                   String(kLighthouseAims[formFactor]), (score / kLighthouseAims[formFactor]).toFixed(2)));
 }
 console.log('');
-const atOne = median(kScreens[0].taskMs);
-console.log(row('the game drawn', 'buffer px', 'frames per second', 'ms a frame'));
-console.log(`|${'-'.repeat(36)}|${'-'.repeat(21)}|${'-'.repeat(21)}|${'-'.repeat(9)}|`);
+console.log(row('the game drawn (unpaced)', 'buffer px', 'frames a second', 'ms'));
+console.log(rule);
 for (const screen of kScreens) {
   console.log(row(screen.name, screen.buffer, `${median(screen.fps).toFixed(1)} 1/s`,
                   median(screen.taskMs).toFixed(3)));
 }
+const atOne = median(kScreens[0].taskMs);
 console.log(`main thread a frame against windowed at 1: ${kScreens.map(screen =>
   `${screen.name} ${(median(screen.taskMs) / atOne).toFixed(2)}`).join(', ')}`);
 console.log('');
-for (const {formFactor, paint, blocking} of judged) {
-  console.log(`Lighthouse ${formFactor}: largest contentful paint ${(paint / 1000).toFixed(1)} s, ` +
-              `total blocking time ${Math.round(blocking)} ms`);
+console.log(`the start's tasks at 4x over ${kLongTaskMs} ms: ${tasks.filter(t => t > kLongTaskMs).map(t => t.toFixed(1)).join(', ') || 'none'}; the five longest: ${tasks.slice(0, 5).map(t => t.toFixed(1)).join(', ')} ms`);
+for (const {slowdown, game: played, replay: floor} of frames) {
+  console.log(`at ${slowdown}x: the game ${median(played.map(f => f.fps)).toFixed(1)} frames a second, ` +
+              `${played.reduce((sum, f) => sum + f.late, 0)} late in ${rounds} rounds of ${seconds} s; ` +
+              `the replay ${median(floor.map(f => f.fps)).toFixed(1)}, ${floor.reduce((sum, f) => sum + f.late, 0)} late`);
 }
-console.log(`frame ratio over ${rounds} rounds of ${seconds} s: median ${median(ratios).toFixed(3)}, ` +
-            `spread ${Math.min(...ratios).toFixed(3)} to ${Math.max(...ratios).toFixed(3)}`);
+console.log(`the replayed frame: ${recorded.draws.length} draw calls, ${atob(recorded.vertices).length} bytes of vertices`);
+for (let run = 0; run < kLighthouseRuns; ++run) {
+  const line = ['mobile', 'desktop'].map(formFactor => {
+    const {score, paint, blocking} = scores(formFactor)[run];
+    return `${formFactor} ${score} (largest contentful paint ${(paint / 1000).toFixed(1)} s, total blocking time ${Math.round(blocking)} ms)`;
+  }).join('; ');
+  console.log(`Lighthouse run ${run + 1}: ${line}`);
+}
+const least = Math.min(...scores('mobile').map(result => result.score));
+console.log(`Lighthouse as a phone: each run at least ${kLighthouseLeast}: ${least >= kLighthouseLeast ? 'yes' : `no (${least})`}`);
 console.log(`files: ${kDownload.map(name => `${name} ${fs.statSync(path.join(folder, name)).size}`).join(', ')} bytes`);
