@@ -10,7 +10,6 @@
 #include "web/pipeline.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -280,23 +279,32 @@ EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* event, void*) {
     return EM_TRUE;
 }
 
-// The canvas's buffer at the screen's own pixels: the size it is shown at, in CSS pixels, times
-// the device pixel ratio, rounded. A zoom, another screen, a resize or fullscreen changes it
-// under the page, so it is asked at every pass; it is made anew only when it changes, since
-// that clears it. The one place the ratio is read: the game's window stays in CSS pixels, and
-// the pipeline maps its viewport onto the buffer. A canvas not laid out keeps its buffer.
+// The canvas's buffer's size for the screen, and its size now, in pixels: the size it is shown
+// at, in CSS pixels, times the device pixel ratio, rounded. One call into the page, which a pass
+// makes every frame: asked through Emscripten's lookups of the canvas by name, a frame took a
+// fifth more of the page's thread (1.8 ms at a phone's 4x slowdown, against 1.5).
+// clang-format off
+EM_JS(void, bufferSizes, (int* sizes), {
+    const canvas = Module['canvas'], box = canvas.getBoundingClientRect(), at = sizes >> 2;
+    HEAP32[at] = Math.round(box.width * devicePixelRatio);
+    HEAP32[at + 1] = Math.round(box.height * devicePixelRatio);
+    HEAP32[at + 2] = canvas.width;
+    HEAP32[at + 3] = canvas.height;
+});
+// clang-format on
+
+// The canvas's buffer at the screen's own pixels. A zoom, another screen, a resize or fullscreen
+// changes it under the page, so it is asked at every pass; it is made anew only when it
+// changes, since that clears it. The one place the ratio is read: the game's window stays in
+// CSS pixels, and the pipeline maps its viewport onto the buffer. A canvas not laid out keeps
+// its buffer.
 void sizeBuffer() {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    if (cssWidth <= 0 || cssHeight <= 0) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    int shownWidth = 0, shownHeight = 0;
-    emscripten_get_canvas_element_size(kCanvas, &shownWidth, &shownHeight);
-    if (width != shownWidth || height != shownHeight)
-        emscripten_set_canvas_element_size(kCanvas, width, height);
-    mapWindowOntoBuffer(windowWidth, windowHeight, width, height);
+    int sizes[4] = {0, 0, 0, 0};  // width and height wanted, width and height now
+    bufferSizes(sizes);
+    if (sizes[0] <= 0 || sizes[1] <= 0) return;
+    if (sizes[0] != sizes[2] || sizes[1] != sizes[3])
+        emscripten_set_canvas_element_size(kCanvas, sizes[0], sizes[1]);
+    mapWindowOntoBuffer(windowWidth, windowHeight, sizes[0], sizes[1]);
 }
 
 // Fullscreen, the window is as large as the screen shows the canvas (the page's style stretches
