@@ -21,9 +21,8 @@ constexpr int kShadeTolerance = 8;
 // the ground, in a picture 600 rows high, are left out; a taller picture leaves out as many more.
 constexpr double kFarClip = 100;
 constexpr int kFarBand = 3;
-// Seconds: a picture's settling, and the ball's fall to rest (about 200 frames).
+// Seconds between two shots of a picture that must be the same for it to have settled.
 constexpr double kSettleSeconds = 0.25;
-constexpr double kRestSeconds = 120.0;
 // The native game's screen, pixels: its window, centred, made twice as large stays on it.
 constexpr ScreenSize kReferenceScreen{2400, 1800};
 constexpr int kTwice = 2;

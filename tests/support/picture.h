@@ -16,6 +16,9 @@
 
 namespace e2e {
 
+// Seconds: the ball's fall to rest (about 200 frames), in the web game and in its reference.
+constexpr double kRestSeconds = 120.0;
+
 // Pixels of two pictures of 800 x 600 that no pixel of the other matches within one pixel and
 // 8 a channel. On the level at rest, Chromium's picture on its own SwiftShader and Mesa's are
 // 3 pixels apart, and either browser's on Mesa none: ten times the first is the bound, for a

@@ -21,10 +21,9 @@
 
 namespace e2e {
 
-// Seconds: the page's lines and first frames; the ball's fall to rest (about 200 frames); how
-// long a key's or a move's effect may take to show; a quiet spell that must change nothing.
+// Seconds: the page's lines and first frames; how long a key's or a move's effect may take to
+// show; a quiet spell that must change nothing. The fall to rest is picture.h's.
 constexpr double kLoadSeconds = 60.0;
-constexpr double kRestSeconds = 120.0;
 constexpr double kShowSeconds = 10.0;
 constexpr double kQuietSeconds = 1.0;
 // Between two shots of the canvas, seconds: each is a PNG made by the browser and read here,
