@@ -176,7 +176,4 @@ if ('serviceWorker' in navigator) {
 }
 document.getElementById('update-now').addEventListener('click', () => location.reload());
 
-const game = document.createElement('script');
-game.src = 'holvane.js';
-document.body.append(game);
 canvas.focus();
