@@ -15,7 +15,7 @@ import path from 'node:path';
 import url from 'node:url';
 import zlib from 'node:zlib';
 
-import {launch, serve} from '../../tools/browser/browsers.mjs';
+import {kPhone, launch, serve} from '../../tools/browser/browsers.mjs';
 import {judge} from '../../tools/browser/lighthouse.mjs';
 
 const [folder, rounds = '5', seconds = '3'] = process.argv.slice(2);
@@ -182,7 +182,7 @@ const kScreens = [
   {name: 'windowed at 2', viewport: {...kDesktop, deviceScaleFactor: 2}},
   {name: 'windowed at 3', viewport: {...kDesktop, deviceScaleFactor: 3}},
   {name: 'fullscreen at 3', fullscreen: true,
-   viewport: {width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true}},
+   viewport: {...kPhone, width: kPhone.height, height: kPhone.width}},
 ];
 // Fullscreen wants a tap, and the buffer follows at the page's next frame.
 async function onScreen(page, screen) {

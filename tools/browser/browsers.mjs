@@ -25,6 +25,9 @@ const kTypes = {
 };
 // Pixels: room for the whole page, and a screen that fullscreen can grow the canvas to.
 export const kWindow = {width: 1280, height: 1024};
+// A phone's screen held upright, in CSS pixels, at its own three device pixels to one, with
+// touch: puppeteer's viewport for it. Held sideways, width and height swap.
+export const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 // Milliseconds a browser has to start, and to load the page.
 const kStartMs = 60000;
 // Firefox's pointer capabilities: coarse, and no hover, as a touch screen's.

@@ -8,11 +8,9 @@
 // SPDX-License-Identifier: MIT
 import path from 'node:path';
 
-import {launch, serve} from './browsers.mjs';
+import {kPhone, launch, serve} from './browsers.mjs';
 
 const [folder, file, seconds = '5', screen = 'desktop'] = process.argv.slice(2);
-// A phone's screen in CSS pixels, upright, and its device pixels to one.
-const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 const kScreens = {
   desktop: null,
   phone: kPhone,
