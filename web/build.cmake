@@ -32,7 +32,7 @@ set(HOLVANE_WEB_LINK_OPTIONS
 # game, the offline worker that keeps all of these, and every licence of what the game is made
 # of. The zip of a release is this folder (web/package.sh).
 set(HOLVANE_WEB_PAGE ${PROJECT_BINARY_DIR}/page)
-set(holvane_page_files index.html page.js holvane.css holvane.webmanifest)
+set(holvane_page_files index.html page.js graphics.js holvane.css holvane.webmanifest)
 set(holvane_icons holvane.svg holvane-192.png holvane-512.png)
 set(holvane_kept_files ${holvane_page_files} ${holvane_icons} holvane.js holvane.wasm)
 list(TRANSFORM holvane_page_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/page/)

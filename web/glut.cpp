@@ -79,6 +79,11 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), {
 EM_ASYNC_JS(void, yieldToPage, (), {
     await new Promise(resolve => setTimeout(resolve, 0));
 });
+// The page's warm-up of the browser's graphics (page.js) is over before the context is asked for:
+// a cold start of them on the page's thread was one task of 100 to 250 ms on SwiftShader.
+EM_ASYNC_JS(void, waitForGraphics, (), {
+    await Module['graphicsWarm'];
+});
 // clang-format on
 
 // The canvas's WebGL 1 context, made current, with the pipeline on it; false without WebGL.
@@ -93,6 +98,7 @@ bool createContext(bool alpha, bool depth) {
     // The pipeline uses WebGL 1 alone: asking for every extension the browser has cost more than
     // half of the game's start on SwiftShader.
     attributes.enableExtensionsByDefault = EM_FALSE;
+    waitForGraphics();
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
@@ -282,12 +288,23 @@ EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* event, void*) {
 // The canvas's buffer's size for the screen, and its size now, in pixels: the size it is shown
 // at, in CSS pixels, times the device pixel ratio, rounded. One call into the page, which a pass
 // makes every frame: asked through Emscripten's lookups of the canvas by name, a frame took a
-// fifth more of the page's thread (1.8 ms at a phone's 4x slowdown, against 1.5).
+// fifth more of the page's thread (1.8 ms at a phone's 4x slowdown, against 1.5). The size shown
+// is the page's layout's, told by a ResizeObserver as it changes, or measured where asked
+// (making the window, a fullscreen change): measured at every pass, it asked every frame for
+// the page's layout, some 6 % of the page's thread a frame.
 // clang-format off
-EM_JS(void, bufferSizes, (int* sizes), {
-    const canvas = Module['canvas'], box = canvas.getBoundingClientRect(), at = sizes >> 2;
-    HEAP32[at] = Math.round(box.width * devicePixelRatio);
-    HEAP32[at + 1] = Math.round(box.height * devicePixelRatio);
+EM_JS(void, bufferSizes, (int* sizes, bool measure), {
+    const canvas = Module['canvas'], at = sizes >> 2;
+    if (!Module['holvaneShown']) {
+        new ResizeObserver(entries => {
+            Module['holvaneShown'] = entries[entries.length - 1].contentRect;
+        }).observe(canvas);
+        measure = true;
+    }
+    if (measure) Module['holvaneShown'] = canvas.getBoundingClientRect();
+    const shown = Module['holvaneShown'];
+    HEAP32[at] = Math.round(shown.width * devicePixelRatio);
+    HEAP32[at + 1] = Math.round(shown.height * devicePixelRatio);
     HEAP32[at + 2] = canvas.width;
     HEAP32[at + 3] = canvas.height;
 });
@@ -297,10 +314,11 @@ EM_JS(void, bufferSizes, (int* sizes), {
 // changes it under the page, so it is asked at every pass; it is made anew only when it
 // changes, since that clears it. The one place the ratio is read: the game's window stays in
 // CSS pixels, and the pipeline maps its viewport onto the buffer. A canvas not laid out keeps
-// its buffer.
-void sizeBuffer() {
+// its buffer. A pass takes the size shown from the page's last layout; measure asks for the
+// layout of now.
+void sizeBuffer(bool measure) {
     int sizes[4] = {0, 0, 0, 0};  // width and height wanted, width and height now
-    bufferSizes(sizes);
+    bufferSizes(sizes, measure);
     if (sizes[0] <= 0 || sizes[1] <= 0) return;
     if (sizes[0] != sizes[2] || sizes[1] != sizes[3])
         emscripten_set_canvas_element_size(kCanvas, sizes[0], sizes[1]);
@@ -314,7 +332,7 @@ EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, vo
     if (event->isFullscreen) emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     windowWidth = static_cast<int>(cssWidth);
     windowHeight = static_cast<int>(cssHeight);
-    sizeBuffer();
+    sizeBuffer(true);
     if (callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
     return EM_FALSE;
 }
@@ -337,7 +355,7 @@ void listen() {
 // One pass as freeglut makes it: the events have come by now, then the frame, then idle. The
 // buffer follows the screen first.
 void runPass() {
-    sizeBuffer();
+    sizeBuffer(false);
     if (redisplayPosted && callbacks.display) {
         redisplayPosted = false;
         callbacks.display();
@@ -387,7 +405,7 @@ int glutGet(GLenum what) {
 // The exit is forced: the start has given the page its turn by then, and the runtime, which
 // counts the turn as work under way, would otherwise stop the game without telling the page.
 int glutCreateWindow(const char*) {
-    sizeBuffer();
+    sizeBuffer(true);
     if (!createContext((displayMode & GLUT_ALPHA) != 0, (displayMode & GLUT_DEPTH) != 0)) {
         std::fprintf(stderr, "holvane: no WebGL in this browser: cannot create the window\n");
         emscripten_force_exit(EXIT_FAILURE);

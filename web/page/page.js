@@ -20,6 +20,26 @@ const kEndings = {
 
 let running = true;
 
+// A browser starts its graphics at a page's first WebGL context, on the thread that asks for it:
+// on SwiftShader a tenth to a quarter of a second, in which the page could neither paint nor
+// take input. A worker asks first, while the game's WebAssembly comes (graphics.js); the game
+// waits for it before it makes its own context (web/glut.cpp), which then takes a few ms.
+function warmGraphics() {
+  return new Promise(resolve => {
+    if (!('OffscreenCanvas' in window)) {
+      resolve();
+      return;
+    }
+    const worker = new Worker('graphics.js');
+    const over = () => {
+      worker.terminate();
+      resolve();
+    };
+    worker.addEventListener('message', over);
+    worker.addEventListener('error', over);
+  });
+}
+
 function say(text) {
   message.textContent = text;
   message.hidden = false;
@@ -35,11 +55,50 @@ function ended(status) {
   for (const pointer of [...held.keys()]) letGo({pointerId: pointer});
 }
 
+// The game's WebAssembly, compiled as it comes, or once it has come from a host that does not
+// say what it is.
+function fetchGame(imports) {
+  const file = 'holvane.wasm';
+  return WebAssembly.instantiateStreaming(fetch(file), imports)
+    .catch(() => fetch(file).then(response => response.arrayBuffer())
+      .then(bytes => WebAssembly.instantiate(bytes, imports)));
+}
+
+// The page's text is on the screen first, then the game's WebAssembly is asked for: on a slow
+// network the page does not wait behind the game's download. A page opened in the background,
+// which paints nothing, asks for it at once; a browser that does not tell its paints, after the
+// first frame.
+function afterFirstPaint() {
+  return new Promise(resolve => {
+    if (document.hidden) {
+      resolve();
+    } else if (PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+      new PerformanceObserver((entries, observer) => {
+        if (!entries.getEntriesByName('first-contentful-paint').length) return;
+        observer.disconnect();
+        resolve();
+      }).observe({type: 'paint', buffered: true});
+    } else {
+      requestAnimationFrame(() => setTimeout(resolve));
+    }
+  });
+}
+
 window.Module = {
   canvas,
-  // Each console line as the game prints it, in the panel and in the browser's console.
+  graphicsWarm: warmGraphics(),
+  instantiateWasm(imports, receive) {
+    afterFirstPaint().then(() => fetchGame(imports))
+      .then(({instance}) => receive(instance), what => Module.onAbort(String(what)));
+    return {};
+  },
+  // Each console line as the game prints it, in the panel and in the browser's console. A line
+  // is a block of its own: the browser then takes none of them, nor the panel, as the page's
+  // largest paint, which the page's own text has made by then.
   print(line) {
-    panel.textContent += line + '\n';
+    const row = document.createElement('div');
+    row.textContent = line + '\n';
+    panel.append(row);
     console.log(line);
   },
   printErr(line) {
