@@ -1,7 +1,7 @@
 // replay.js -- the floor of the game's frame: the vertex bytes the game uploaded for one frame,
 // its draw calls and its two shaders (frame.json, recorded from the game's page by web.mjs),
-// uploaded and drawn again each animation frame with nothing else: no physics step, no
-// transforms, no callbacks
+// uploaded and drawn again each animation frame on the game's own page in place of the game:
+// no physics step, no transforms, no callbacks
 // SPDX-FileCopyrightText: 2027 The Holvane developers
 // SPDX-License-Identifier: MIT
 'use strict';

@@ -19,8 +19,9 @@ import {kPhone, launch, serve} from '../../tools/browser/browsers.mjs';
 import {judge} from '../../tools/browser/lighthouse.mjs';
 
 const [folder, rounds = '5', seconds = '3'] = process.argv.slice(2);
-// What a player's browser fetches to play: the page, its script and styles, the game.
-const kDownload = ['index.html', 'page.js', 'holvane.css', 'holvane.js', 'holvane.wasm'];
+// What a player's browser fetches to play: the page, its scripts and styles, the game.
+const kDownload = ['index.html', 'page.js', 'graphics.js', 'holvane.css', 'holvane.js',
+                   'holvane.wasm'];
 // Aims: bytes as served and gzipped; milliseconds to the first frame; the game's main thread a
 // frame against its replay's at 4x; the frames a second at 6x.
 const kServedAim = 1024 * 1024, kGzippedAim = 350 * 1000, kFirstFrameAim = 1000;
@@ -126,8 +127,10 @@ async function measure(page, address, {slowdown = 1, prepare = async () => {}} =
   };
 }
 
-// The replay's folder: its page and script, and the game's frame recorded from its page.
-async function recordReplay(browser, address) {
+// The replay's folder: the game's own page, its layout and canvas, with the replay's script in
+// place of the page's and the game's, and the game's frame recorded from its page. A frame of
+// the page costs its browser what it costs it around the game, so the difference is the game's.
+async function recordReplay(browser, address, gameFolder) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(kRecorder);
   await page.goto(address, {waitUntil: 'load'});
@@ -140,7 +143,15 @@ async function recordReplay(browser, address) {
   await page.close();
   const replay = fs.mkdtempSync(path.join(os.tmpdir(), 'holvane-replay-'));
   const here = path.dirname(url.fileURLToPath(import.meta.url));
-  for (const name of ['replay.html', 'replay.js']) fs.copyFileSync(path.join(here, name), path.join(replay, name));
+  fs.cpSync(gameFolder, replay, {recursive: true});
+  for (const name of ['page.js', 'holvane.js', 'holvane.wasm', 'graphics.js', 'worker.js'])
+    fs.rmSync(path.join(replay, name));
+  const index = path.join(replay, 'index.html');
+  const scripts = /<script src="page\.js" defer><\/script>\s*<script src="holvane\.js" defer><\/script>/;
+  const html = fs.readFileSync(index, 'utf8');
+  if (!scripts.test(html)) throw new Error("the game's page no longer names its two scripts as the replay expects");
+  fs.writeFileSync(index, html.replace(scripts, '<script src="replay.js" defer></script>'));
+  fs.copyFileSync(path.join(here, 'replay.js'), path.join(replay, 'replay.js'));
   fs.writeFileSync(path.join(replay, 'frame.json'), JSON.stringify(frame));
   return {replay, frame};
 }
@@ -205,9 +216,9 @@ const frames = kSlowdowns.map(slowdown => ({slowdown, game: [], replay: []}));
 // alternate rounds of fresh pages, so that the machine's other load falls on both alike.
 const paced = (await launch('chromium', {gpuCompositing: true})).browser;
 try {
-  ({replay: replayFolder, frame: recorded} = await recordReplay(paced, gameAddress));
+  ({replay: replayFolder, frame: recorded} = await recordReplay(paced, gameAddress, path.resolve(folder)));
   replay = await serve(replayFolder);
-  const replayAddress = `http://127.0.0.1:${replay.address().port}/replay.html`;
+  const replayAddress = `http://127.0.0.1:${replay.address().port}/`;
   tasks = await startTasks(paced, gameAddress, 4);
   for (let round = 0; round < Number(rounds); ++round) {
     for (const measured of frames) {
