@@ -23,7 +23,7 @@ release_once_more "$source" --web "$work" "$tree" "$name.zip"
 check "SHA256SUMS names the tarball and the zip, and matches them" \
   sums_match "$work/first" "holvane-$version.tar.xz $name.zip"
 listed=$(unzip -Z1 "$work/first/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
-expected="$name/holvane-192.png $name/holvane-512.png $name/holvane.css $name/holvane.js $name/holvane.svg $name/holvane.wasm $name/holvane.webmanifest $name/index.html $name/licences/bullet.txt $name/licences/emscripten.txt $name/licences/holvane.txt $name/page.js $name/worker.js "
+expected="$name/graphics.js $name/holvane-192.png $name/holvane-512.png $name/holvane.css $name/holvane.js $name/holvane.svg $name/holvane.wasm $name/holvane.webmanifest $name/index.html $name/licences/bullet.txt $name/licences/emscripten.txt $name/licences/holvane.txt $name/page.js $name/worker.js "
 check "the zip holds the page, the app's manifest and icons, the game, the worker and the notices ($listed)" \
   test "$listed" = "$expected"
 echo "size:    $name.zip $(stat -c %s "$work/first/$name.zip") bytes"
