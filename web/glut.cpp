@@ -84,6 +84,12 @@ EM_ASYNC_JS(void, yieldToPage, (), {
 EM_ASYNC_JS(void, waitForGraphics, (), {
     await Module['graphicsWarm'];
 });
+// WebKit (Safari's engine) with WebGL turned off has no WebGLRenderingContext at all, which
+// Emscripten's context creation takes for granted: asked, it threw, and the page never learnt
+// that the game could not start.
+EM_JS(bool, webglOffered, (), {
+    return typeof WebGLRenderingContext !== 'undefined';
+});
 // clang-format on
 
 // The canvas's WebGL 1 context, made current, with the pipeline on it; false without WebGL.
@@ -99,6 +105,7 @@ bool createContext(bool alpha, bool depth) {
     // half of the game's start on SwiftShader.
     attributes.enableExtensionsByDefault = EM_FALSE;
     waitForGraphics();
+    if (!webglOffered()) return false;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
