@@ -74,9 +74,11 @@ case $use in
       nsis openbox xdotool zip unzip) ;;
   web)
     # The native harness drives the browsers, so the test build's packages too; node runs
-    # Emscripten's JavaScript tools and the harness's driver, Firefox draws in an Xvfb, and
-    # Chromium on Mesa through EGL.
-    packages=("${test[@]}" emscripten nodejs npm chromium libegl1 firefox-esr zip unzip) ;;
+    # Emscripten's JavaScript tools and the harness's driver, Firefox and WebKit's MiniBrowser
+    # (webkit2gtk-driver's WebDriver server drives it) draw in an Xvfb, and Chromium on Mesa
+    # through EGL.
+    packages=("${test[@]}" emscripten nodejs npm chromium libegl1 firefox-esr webkit2gtk-driver
+      zip unzip) ;;
   *) echo "usage: $0 [run|headless|package|test|install|debian|arch|windows|web] [package...]" >&2; exit 2 ;;
 esac
 packages+=("$@")

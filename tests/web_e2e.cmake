@@ -18,7 +18,7 @@ holvane_properties(properties ${HOLVANE_ENGINE_TIMEOUT} web)
 set(HOLVANE_TEST_ENVIRONMENT HOLVANE_WEB_GAME=${HOLVANE_WEB_GAME}
     HOLVANE_MUSL_RAND=$<TARGET_FILE:holvane_musl_rand>)
 holvane_environment(environment ${HOLVANE_ENGINE_TIMEOUT})
-foreach(engine Chromium Firefox)
+foreach(engine Chromium Firefox WebKit)
   add_test(NAME Web.${engine} COMMAND web_test --gtest_filter=*/${engine})
   set_tests_properties(Web.${engine} PROPERTIES ${properties} ENVIRONMENT "${environment}"
     REQUIRED_FILES ${HOLVANE_WEB_GAME}/holvane.wasm COST 500)

@@ -345,6 +345,7 @@ TEST_P(WebGame, ADragDoesNotLook) {
 // A click locks the pointer: its first move only remembers, later ones turn by their movement.
 // The first Escape is the browser's, which lets the pointer go; the second quits.
 TEST_P(WebGame, ALockedPointerTurnsTheViewAndTwoEscapesQuit) {
+    if (platform().noPointerLock) GTEST_SKIP() << platform().noPointerLock;
     ballAtRest();
     move(kCentreX, kCentreY);
     ASSERT_NO_FATAL_FAILURE(lock());
@@ -368,12 +369,21 @@ TEST_P(WebGame, ALockedPointerTurnsTheViewAndTwoEscapesQuit) {
 TEST_P(WebGame, FullscreenDrawsOverTheScreenAndLeavingItGivesTheCanvasBack) {
     ballAtRest();
     command("click #fullscreen");
-    const Pixel wide = project(kBallAtRest, 0, 0, kScreenWidth, kScreenHeight);
+    PageSize screen = {kScreenWidth, kScreenHeight};
+    if (platform().fullscreenFillsTheWindow) {
+        ASSERT_TRUE(
+            waitUntil([&] { return eval("String(!!document.fullscreenElement)") == "true"; },
+                      kShowSeconds, kShotSeconds));
+        const std::vector<double> shown = numbers("[innerWidth, innerHeight].join(' ')");
+        ASSERT_EQ(shown.size(), 2u);
+        screen = {static_cast<int>(shown[0]), static_cast<int>(shown[1])};
+    }
+    const Pixel wide = project(kBallAtRest, 0, 0, screen.width, screen.height);
     const Image full = ballAt(wide, kShowSeconds);
-    ASSERT_EQ(full.width, kScreenWidth);
-    ASSERT_EQ(full.height, kScreenHeight);
+    ASSERT_EQ(full.width, screen.width);
+    ASSERT_EQ(full.height, screen.height);
     EXPECT_TRUE(blueAround(full, wide)) << "ball expected at " << wide.x << ", " << wide.y;
-    EXPECT_GT(groundAgrees(full, kScreenHeight * 3 / 4, kScreenHeight, platform()), 0.9);
+    EXPECT_GT(groundAgrees(full, screen.height * 3 / 4, screen.height, platform()), 0.9);
     eval("document.exitFullscreen().then(() => 'left')");
     ballAtRest();
     EXPECT_EQ(eval("(c => [c.width, c.height].join(' '))(document.getElementById('canvas'))"),
@@ -406,11 +416,16 @@ TEST_P(WebGame, SurvivesHostileInput) {
         "movementX: i % 2 ? 1e9 : -1e9, movementY: i % 3 ? 3e8 : -7e8})); return 'flooded'; })"
         "(document.getElementById('canvas'))";
     EXPECT_EQ(eval(flood), "flooded");
-    ASSERT_NO_FATAL_FAILURE(lock());
-    EXPECT_EQ(eval(flood), "flooded");
-    key("Space");
-    key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return lockHolder() == "undefined"; }, kShowSeconds, kShotSeconds));
+    if (!platform().noPointerLock) {
+        ASSERT_NO_FATAL_FAILURE(lock());
+        EXPECT_EQ(eval(flood), "flooded");
+        key("Space");
+        key("Escape");
+        ASSERT_TRUE(
+            waitUntil([&] { return lockHolder() == "undefined"; }, kShowSeconds, kShotSeconds));
+    } else {
+        key("Space");
+    }
     EXPECT_EQ(eval(flood), "flooded");
     key("Space");
     command("focus #canvas");

@@ -125,6 +125,10 @@ TEST_P(WebGame, FollowsAZoomToTwoDevicePixelsWithTheWholePictureAndTheSameLook) 
     EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
         << "the pointer's travel turned the view otherwise at two: ball expected at " << turned.x
         << ", " << turned.y;
+    if (platform().noPointerLock) {
+        quit();
+        return;
+    }
     // The click that locks the pointer moves it back to the middle first, which turns the view
     // back to level.
     ASSERT_NO_FATAL_FAILURE(lock());

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace xsession {
@@ -19,9 +20,18 @@ namespace xsession {
 // and how long a driver has to close its browser before it is killed.
 constexpr double kCommandSeconds = 90.0;
 constexpr double kCloseSeconds = 15.0;
+// Pixels: WebKit's screen, room for its window at two device pixels to one (GDK_SCALE).
+constexpr ScreenSize kWebKitScreen{2800, 2400};
 
 const char* engineName(Engine engine) {
-    return engine == Engine::Chromium ? "Chromium" : "Firefox";
+    switch (engine) {
+        case Engine::Chromium:
+            return "Chromium";
+        case Engine::Firefox:
+            return "Firefox";
+        default:
+            return "WebKit";
+    }
 }
 
 // One line from the driver, or "" when it ended first or took longer than it may.
@@ -55,8 +65,9 @@ static std::string failureOf(const BrowserRun& run, const std::string& answer) {
 // where it has none of the engine with these options.
 static std::string openCommand(Engine engine, const std::string& pageFolder,
                                BrowserOptions options) {
-    return std::string("open ") + (engine == Engine::Chromium ? "chromium" : "firefox") + " " +
-           pageFolder + " " + (options.webgl ? "on" : "off") + " " +
+    std::string name = engineName(engine);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "open " + name + " " + pageFolder + " " + (options.webgl ? "on" : "off") + " " +
            (options.blockForeign ? "block" : "allow") + " " + (options.touch ? "touch" : "mouse") +
            " " + (options.gpuCompositing ? "gpu" : "software");
 }
@@ -67,10 +78,10 @@ BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOpt
     run.webgl = options.webgl;
     run.errorPath = tempPath("browser-stderr");
     std::vector<std::string> environment;
-    if (engine == Engine::Firefox) {
-        run.display = startXServer();
+    if (engine != Engine::Chromium) {
+        run.display = startXServer(engine == Engine::WebKit ? kWebKitScreen : kDefaultScreen);
         if (run.display.pid <= 0) {
-            run.failure = "no Xvfb for Firefox to draw in";
+            run.failure = std::string("no Xvfb for ") + engineName(engine) + " to draw in";
             return run;
         }
         environment.push_back("DISPLAY=" + run.display.display);

@@ -211,9 +211,10 @@ bool gameRunning(const GameRun& run);
 void endGame(GameRun& run);
 
 // The web game: its page in a real browser, driven by tools/browser/driver.mjs through
-// puppeteer-core. Chromium runs headless; Firefox draws WebGL only on a display, so it gets a
-// private Xvfb of its own. Everything started ends with stopBrowser.
-enum class Engine { Chromium, Firefox };
+// puppeteer-core, or WebDriver for WebKit. Chromium runs headless; Firefox and WebKit's
+// MiniBrowser draw WebGL only on a display, so each gets a private Xvfb of its own. Everything
+// started ends with stopBrowser.
+enum class Engine { Chromium, Firefox, WebKit };
 const char* engineName(Engine engine);
 struct BrowserOptions {
     bool webgl = true;
@@ -229,7 +230,7 @@ struct BrowserOptions {
 struct BrowserRun {
     pid_t driver = -1;
     int socket = -1;
-    XServer display;      // Firefox's
+    XServer display;      // Firefox's or WebKit's
     std::string failure;  // why the browser could not start, in its words; "" when it did
     std::string errorPath;
     Engine engine = Engine::Chromium;

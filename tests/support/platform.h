@@ -63,6 +63,13 @@ struct GamePlatform {
     // Why the browser cannot say whether the page installs as an app, or null where it can
     // (Chromium's installability errors).
     const char* noInstallReport = nullptr;
+    // Why the browser cannot be given a touch screen here, or null where it can.
+    const char* noTouch = nullptr;
+    // Why the browser refuses the page a pointer lock here, or null where a click gets one.
+    const char* noPointerLock = nullptr;
+    // Fullscreen fills the browser's whole window, its toolbar's place too, where the others
+    // fill the viewport the driver gave the page.
+    bool fullscreenFillsTheWindow = false;
 };
 
 // The native C library's generator itself: seed 1 is the state of one never seeded.
@@ -172,5 +179,27 @@ inline const GamePlatform& webPlatform(xsession::Engine engine) {
             "Firefox installs no web apps and reports nothing of a page's installability";
         return engine;
     }();
-    return engine == xsession::Engine::Chromium ? chromium : firefox;
+    // WebKit (WebKitGTK's MiniBrowser through WebDriver): its device pixels to one are GTK's,
+    // read once at the browser's start, so the driver starts it anew, the page with it, for
+    // another ratio (a zoom's case then loads the page again at each ratio).
+    static const GamePlatform webkit = [] {
+        GamePlatform engine = firefox;
+        engine.name = "WebKit";
+        engine.noInstallReport = "WebKit's driver reports nothing of a page's installability";
+        engine.noTouch =
+            "WebKitGTK in an Xvfb has no touch screen, and its WebDriver server cannot emulate one";
+        engine.noPointerLock =
+            "MiniBrowser refuses a pointer lock (pointerlockerror) to a page that its WebDriver "
+            "server clicks";
+        engine.fullscreenFillsTheWindow = true;
+        return engine;
+    }();
+    switch (engine) {
+        case xsession::Engine::Chromium:
+            return chromium;
+        case xsession::Engine::Firefox:
+            return firefox;
+        default:
+            return webkit;
+    }
 }

@@ -164,8 +164,9 @@ std::string engineCase(const testing::TestParamInfo<Engine>& info) {
 // browser as launched by default, the touch cases (Firefox is launched with a touch screen for
 // them) and last the page without WebGL, so that each engine starts three times. This file is
 // linked before the cases' own, so its suites are the first registered.
-#define HOLVANE_ENGINES(fixture)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Engines, fixture, testing::Values(Engine::Chromium, Engine::Firefox), \
+#define HOLVANE_ENGINES(fixture)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                   \
+                             testing::Values(Engine::Chromium, Engine::Firefox, Engine::WebKit), \
                              engineCase)
 HOLVANE_ENGINES(WebGameComposited);
 HOLVANE_ENGINES(WebGame);

@@ -78,6 +78,7 @@ class WebGame : public testing::TestWithParam<xsession::Engine> {
         return {};
     }
     void SetUp() override {
+        if (options().touch && platform().noTouch) GTEST_SKIP() << platform().noTouch;
         open();
         if (!browser.failure.empty())
             GTEST_SKIP() << engineName(GetParam()) << " cannot start here: " << browser.failure;

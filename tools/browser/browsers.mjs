@@ -40,9 +40,19 @@ const kProfileCache = path.join(process.env.XDG_CACHE_HOME || path.join(os.homed
 // application/wasm, which its streaming compile needs.
 const kCompressed = new Set(['.html', '.js', '.css', '.svg', '.webmanifest', '.txt']);
 
-// serve(root, port): a static server of the folder on 127.0.0.1, as a real host serves it (its
-// text files gzipped for a browser that takes them so), on the port (a free one for 0).
-export function serve(root, port = 0) {
+// The page's script with another run first, in its strict mode.
+function withBefore(script, first) {
+  const text = script.toString(), strict = "'use strict';\n", at = text.indexOf(strict);
+  const split = at < 0 ? 0 : at + strict.length;
+  return Buffer.from(text.slice(0, split) + first + '\n' + text.slice(split));
+}
+
+// serve(root, port, {before}): a static server of the folder on 127.0.0.1, as a real host serves
+// it (its text files gzipped for a browser that takes them so), on the port (a free one for 0).
+// With before, a function, page.js is served with what it gives run first (after its
+// 'use strict'): the harness's own script, for a browser whose driver cannot run one before a
+// page's.
+export function serve(root, port = 0, {before = null} = {}) {
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -56,6 +66,7 @@ export function serve(root, port = 0) {
         response.writeHead(404).end();
         return;
       }
+      if (before && name === '/page.js') data = withBefore(data, before());
       const type = path.extname(file);
       const headers = {'Content-Type': kTypes[type] || 'application/octet-stream'};
       if (kCompressed.has(type)) headers.Vary = 'Accept-Encoding';

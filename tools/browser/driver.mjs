@@ -1,6 +1,7 @@
 // driver.mjs -- the browser side of the harness: serves the game's page on 127.0.0.1, drives
-// Chromium or Firefox through puppeteer-core, and answers the harness's commands, one line
-// each way over the socket whose descriptor it is given (tools/browser.cpp)
+// Chromium or Firefox through puppeteer-core and WebKit through its WebDriver server
+// (webkit.mjs), and answers the harness's commands, one line each way over the socket whose
+// descriptor it is given (tools/browser.cpp)
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 import fs from 'node:fs';
@@ -9,6 +10,7 @@ import path from 'node:path';
 import readline from 'node:readline';
 
 import {kWindow, launch, serve} from './browsers.mjs';
+import {kConsoleKept, launchWebKit, openSession} from './webkit.mjs';
 
 // Mouse buttons by GLUT's number.
 const kButtons = ['left', 'middle', 'right'];
@@ -24,13 +26,15 @@ const kHurriedFrames = 240;
 // and 140 s so, and 111 and 112 s at half that pace. No case counts the display's frames: each
 // waits for so many of the page's frames, one step each, or for a picture.
 const kDisplayFramesAFrame = 2;
-// Run before the page's own script: the page's first frames hurried, and later ones where a
-// case asks (hurryFrames(COUNT), a promise of their end); the others paced. Each is still one
+// Run before the page's own script: the page's first frames hurried (startHurried, a promise
+// of their end), and later ones where a case asks (hurryFrames(COUNT), a promise of their end);
+// the others paced. Each is still one
 // animation frame of the page's, given the time it runs at.
 const kHurry = `(() => {
   const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
   const waiting = [];
   let left = ${kHurriedFrames}, hurried = () => {};
+  window.startHurried = new Promise(resolve => { hurried = resolve; });
   channel.port1.onmessage = () => {
     waiting.shift()(performance.now());
     if (left > 0 || waiting.length) return;
@@ -54,7 +58,8 @@ const kHurry = `(() => {
 })()`;
 
 const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
-               touch: false, blockForeign: false, console: [], requests: [], touches: new Map()};
+               touch: false, blockForeign: false, console: [], requests: [], touches: new Map(),
+               engine: '', webkit: null, before: []};
 
 // open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]
 // [COMPOSITING(software|gpu)]: the page loaded in a browsing context of its own, which shares
@@ -63,6 +68,7 @@ const state = {server: null, serving: null, port: 0, browser: null, launched: ''
 // Chromium emulates one for the page, and Firefox, which cannot, is launched with a touch
 // screen's pointer instead of a mouse. Chromium composites in software unless told gpu.
 async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing = 'software') {
+  if (engine === 'webkit') return openWebKit(root, webgl, pointer);
   state.touch = pointer === 'touch';
   const wanted = engine === 'firefox' ? `${engine} ${webgl} ${root} ${pointer}`
                                       : `${engine} ${webgl} ${root} ${compositing}`;
@@ -86,6 +92,50 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
   state.blockForeign = foreign === 'block';
   await openTab();
   return 'ok';
+}
+
+// WebKit's page in a browser of its own each time, which shares nothing with the one before it:
+// its driver's server started first, at the device pixels to one asked of its browsers
+// (HOLVANE_WEBKIT_SCALE, GTK's own, read once at a browser's start). It cannot emulate a touch
+// screen. Its driver runs no script before a page's, so the page's server runs the harness's
+// (page.js served with it first).
+async function openWebKit(root, webgl, pointer) {
+  if (pointer === 'touch') throw new Error('WebKit here has no touch screen, and its driver makes none');
+  const scale = Number(process.env.HOLVANE_WEBKIT_SCALE || 1);
+  const wanted = `webkit ${root} ${scale}`;
+  if (state.launched !== wanted) await shutdown();
+  state.engine = 'webkit';
+  if (!state.webkit) {
+    state.before = [];
+    state.server = await serve(path.resolve(root), 0, {before: harnessScript});
+    state.port = state.server.address().port;
+    state.serving = path.resolve(root);
+    state.webkit = await launchWebKit({scale});
+    state.launched = wanted;
+  }
+  if (state.serving !== path.resolve(root)) await kCommands.serve(root);
+  if (state.page) await state.page.close();
+  state.page = null;
+  state.before = [];
+  state.console = [];
+  state.webgl = webgl === 'on';
+  state.page = await openSession(state.webkit, {webgl: state.webgl});
+  await state.page.setViewport(kWindow.width, kWindow.height);
+  await state.page.goto(`http://127.0.0.1:${state.port}/`);
+  return 'ok';
+}
+
+// What runs before the page's own script in WebKit: the console kept, the frames hurried, and
+// what a case's reloads added.
+function harnessScript() {
+  return [kConsoleKept, kHurry + ';', ...state.before].join('\n');
+}
+
+// The messages WebKit's page has kept since they were last taken, added to the console's.
+async function takeConsole() {
+  const kept = await state.page.evaluate('window.holvaneConsole ? window.holvaneConsole.splice(0) : []')
+    .catch(() => []);
+  state.console.push(...kept);
 }
 
 // The page loaded in a new tab of the browsing context, its console and requests heard anew.
@@ -284,7 +334,10 @@ const kCommands = {
       state.server = null;
     }
     state.serving = folder === 'stop' || folder === 'hang' ? null : path.resolve(folder);
-    if (state.serving) state.server = await serve(state.serving, state.port);
+    if (state.serving) {
+      state.server = await serve(state.serving, state.port,
+                                 {before: state.engine === 'webkit' ? harnessScript : null});
+    }
     if (folder === 'hang') state.server = await hang(state.port);
     return 'ok';
   },
@@ -313,12 +366,124 @@ const kCommands = {
   },
 };
 
+// The commands as WebKit's driver does them, where they differ; the others are the engines'
+// common ones (open, serve, close). What WebDriver cannot do here is an error, and the cases'
+// platform table skips it.
+const kWebKitCommands = {
+  async eval(...words) {
+    const value = await state.page.evaluate(words.join(' '));
+    return `ok ${String(value).replace(/\n/g, '\\n')}`;
+  },
+  async console(file) {
+    await takeConsole();
+    fs.writeFileSync(file, state.console.map(line => line + '\n').join(''));
+    return 'ok';
+  },
+  async text(selector, file) {
+    fs.writeFileSync(file, await state.page.evaluate(
+      `document.querySelector(${JSON.stringify(selector)}).textContent`));
+    return 'ok';
+  },
+  // Every resource the page has loaded, by the page's own count.
+  async requests(file) {
+    const loaded = await state.page.evaluate(
+      "[location.href, ...performance.getEntriesByType('resource').map(entry => entry.name)]");
+    fs.writeFileSync(file, loaded.map(url => url + '\n').join(''));
+    return 'ok';
+  },
+  async key(name, times = '1') {
+    await state.page.press(Array(Number(times)).fill(name === 'Space' ? ' ' : name));
+    return 'ok';
+  },
+  async code(...codes) {
+    for (const code of codes.map(Number)) {
+      if (kNamedCodes[code]) await state.page.press([kNamedCodes[code]]);
+      else if (code >= 32 && code < 127) await state.page.press([String.fromCharCode(code)]);
+      else await state.page.pressWithControl(String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64));
+    }
+    return 'ok';
+  },
+  async frames(count) {
+    await state.page.evaluate(`new Promise(resolve => { let left = ${Number(count)}; ` +
+                              'const next = () => (left-- > 0 ? requestAnimationFrame(next) : resolve(0)); next(); })');
+    return 'ok';
+  },
+  async hurry(count) {
+    await state.page.evaluate(`window.hurryFrames(${Number(count)}).then(() => 0)`);
+    return 'ok';
+  },
+  async focus(selector) {
+    await state.page.focus(selector);
+    return 'ok';
+  },
+  async move(x, y) {
+    const corner = await state.page.evaluate(
+      "(r => [r.left, r.top])(document.getElementById('canvas').getBoundingClientRect())");
+    await state.page.move(corner[0] + Number(x), corner[1] + Number(y));
+    return 'ok';
+  },
+  async button(number, upOrDown) {
+    await state.page.button(Number(number), upOrDown === 'down');
+    return 'ok';
+  },
+  async click(selector) {
+    await state.page.click(selector);
+    return 'ok';
+  },
+  // The viewport's CSS pixels. Its device pixels to one are the browser's from its start: for
+  // another ratio the browser starts anew at it, and the page loads again in it.
+  async viewport(width, height, scale) {
+    if (Number(scale) !== state.webkit.scale) {
+      await takeConsole();
+      await state.page.close();
+      await state.webkit.close();
+      state.webkit = await launchWebKit({scale: Number(scale)});
+      state.launched = '';
+      state.page = await openSession(state.webkit, {webgl: state.webgl});
+      await state.page.setViewport(Number(width), Number(height));
+      await state.page.goto(`http://127.0.0.1:${state.port}/`);
+      // As a zoom finds it: the game started, its ball long at rest.
+      await state.page.evaluate('window.startHurried.then(() => 0)');
+      return 'ok';
+    }
+    await state.page.setViewport(Number(width), Number(height));
+    return 'ok';
+  },
+  async reopen() {
+    await takeConsole();
+    await state.page.reopen();
+    state.console = [];
+    await state.page.goto(`http://127.0.0.1:${state.port}/`);
+    return 'ok';
+  },
+  // A script for every later load goes with page.js from the page's server: the page's offline
+  // worker and its kept files are let go first, so that the load comes from the server.
+  async reload(...script) {
+    await takeConsole();
+    if (script.length) {
+      state.before.push(script.join(' '));
+      await state.page.evaluate(
+        "navigator.serviceWorker.getRegistrations().then(all => Promise.all(all.map(r => r.unregister())))" +
+        ".then(() => caches.keys()).then(names => Promise.all(names.map(name => caches.delete(name)))).then(() => 0)");
+    }
+    await state.page.reload();
+    return 'ok';
+  },
+  async shot(file) {
+    await state.page.screenshot('#canvas', file);
+    return 'ok';
+  },
+};
+
 async function shutdown() {
-  const {browser, server} = state;
-  state.browser = state.server = state.serving = state.context = null;
+  const {browser, server, webkit} = state;
+  if (webkit) await state.page?.close();
+  state.browser = state.server = state.serving = state.context = state.webkit = state.page = null;
+  state.engine = '';
   state.touches.clear();
   state.launched = '';
   if (browser) await browser.close().catch(() => {});
+  if (webkit) await webkit.close();
   if (server) {
     server.close();
     server.closeAllConnections();
@@ -327,7 +492,7 @@ async function shutdown() {
 
 async function answer(line) {
   const [verb, ...words] = line.trim().split(' ');
-  const command = kCommands[verb];
+  const command = (state.engine === 'webkit' && kWebKitCommands[verb]) || kCommands[verb];
   if (!command) return `error no command ${verb}`;
   try {
     return await command(...words);
