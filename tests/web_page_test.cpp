@@ -159,6 +159,30 @@ TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     EXPECT_TRUE(ended("0")) << "status " << status();
 }
 
+// Run before the page's own script: the browser's graphics slow to start, so that the game's
+// lines stand on the panel for seconds before it has its window and its keyboard callback.
+constexpr const char* kSlowGraphics =
+    "(() => { const Real = window.Worker; window.Worker = function(url) { "
+    "const worker = new Real(url), listen = worker.addEventListener.bind(worker); "
+    "worker.addEventListener = (type, then) => "
+    "listen(type, event => setTimeout(() => then(event), 2000)); return worker; }; })()";
+
+// A key typed once the lines show, while the game is still making its window, reaches the game
+// as a desktop's window system hands it on: here the pause, which holds the ball.
+TEST_P(WebGame, AKeyTypedWhileTheGameStartsReachesIt) {
+    command(std::string("reload ") + kSlowGraphics);
+    Image paused;
+    EXPECT_TRUE(pauseHoldsTheBall(
+        [&] {
+            command("focus #canvas");
+            key("Space");
+        },
+        &paused))
+        << "the pause typed during the start was lost";
+    key("Escape");
+    EXPECT_TRUE(ended("0")) << "status " << status();
+}
+
 // ---- One step a frame: the ball paused after so many frames is where so many steps put it.
 
 // The world's gravity, m/s², and its fixed step, s.
@@ -371,11 +395,19 @@ TEST_P(WebGame, FullscreenDrawsOverTheScreenAndLeavingItGivesTheCanvasBack) {
     command("click #fullscreen");
     PageSize screen = {kScreenWidth, kScreenHeight};
     if (platform().fullscreenFillsTheWindow) {
-        ASSERT_TRUE(
-            waitUntil([&] { return eval("String(!!document.fullscreenElement)") == "true"; },
-                      kShowSeconds, kShotSeconds));
-        const std::vector<double> shown = numbers("[innerWidth, innerHeight].join(' ')");
-        ASSERT_EQ(shown.size(), 2u);
+        // The screen as fullscreen has it, once the canvas fills it: the window's toolbar's
+        // place too.
+        std::vector<double> shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                shown = numbers(
+                    "(r => [innerWidth, innerHeight, r.width, r.height].join(' '))"
+                    "(document.getElementById('canvas').getBoundingClientRect())");
+                return shown.size() == 4 && shown[0] == shown[2] && shown[1] == shown[3] &&
+                       shown[1] > kScreenHeight;
+            },
+            kShowSeconds, kShotSeconds))
+            << "fullscreen never filled the window";
         screen = {static_cast<int>(shown[0]), static_cast<int>(shown[1])};
     }
     const Pixel wide = project(kBallAtRest, 0, 0, screen.width, screen.height);

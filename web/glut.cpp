@@ -10,6 +10,7 @@
 #include "web/pipeline.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,8 @@ constexpr NamedKey kNamedKeys[] = {
 };
 // The highest character code a key event delivers, as freeglut's Latin-1 on X.
 constexpr unsigned int kLastCharCode = 255;
+// Keys typed while the game starts, before it takes any: as many as a start keeps.
+constexpr std::size_t kEarlyKeys = 64;
 
 namespace {
 
@@ -66,6 +69,11 @@ int givenX = 0, givenY = 0;
 constexpr long kNoFinger = -1;
 long lookingFinger = kNoFinger;
 int fingerX = 0, fingerY = 0;
+// Keys typed before the game has its keyboard callback, in order, for its loop's start: a
+// desktop's window system holds them so until the loop reads its events, and the page's start
+// waits between its steps for the browser.
+unsigned char earlyKeys[kEarlyKeys];
+std::size_t earlyKeyCount = 0;
 
 // The browser's animation frames pace the loop; a hidden tab gets none, so it waits. (The
 // bodies of EM_JS and EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
@@ -194,12 +202,17 @@ int charCodeOf(const EmscriptenKeyboardEvent& event) {
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const int code = charCodeOf(*event);
-    if (code < 0 || !callbacks.keyboard) return EM_FALSE;
+    if (code < 0) return EM_FALSE;
     // Escape while the pointer is locked is the browser's: it lets the pointer go. A browser
     // driven by a test may still hand it on, and the game must not take it for a quit.
     if (code == kEscape && lockedNow()) {
         emscripten_exit_pointerlock();
         return EM_FALSE;
+    }
+    if (!callbacks.keyboard) {
+        if (earlyKeyCount == kEarlyKeys) return EM_FALSE;
+        earlyKeys[earlyKeyCount++] = static_cast<unsigned char>(code);
+        return code != '\t';
     }
     callbacks.keyboard(static_cast<unsigned char>(code), 0, 0);
     // Tab still moves the focus on, so that the keyboard can leave the game.
@@ -458,6 +471,9 @@ void glutSwapBuffers() {
 
 void glutMainLoop() {
     if (callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
+    for (std::size_t key = 0; key < earlyKeyCount && callbacks.keyboard; ++key)
+        callbacks.keyboard(earlyKeys[key], 0, 0);
+    earlyKeyCount = 0;
     while (!leaving) {
         waitForAnimationFrame();
         runPass();
