@@ -73,6 +73,10 @@ Image WebGame::ballAt(Pixel p, double seconds) {
 }
 
 void WebGame::lock() {
+    // The page counts the moves the locked pointer makes from now on (firstLockedMove).
+    eval(
+        "window.lockedMoves = 0, document.addEventListener('mousemove', () => { "
+        "if (document.pointerLockElement) ++window.lockedMoves; }), 'counting'");
     command("click #canvas");
     ASSERT_TRUE(waitUntil([&] { return lockHolder() == "canvas"; }, kShowSeconds, kShotSeconds))
         << "the click locked no pointer";
@@ -111,6 +115,9 @@ std::pair<int, int> WebGame::firstLockedMove(int x, int y) {
         move(x, y);
         return {x, y};
     }
+    // Firefox's own move may come after the lock, on a loaded machine after the harness's next.
+    waitUntil([&] { return eval("String(window.lockedMoves > 0)") == "true"; }, kShowSeconds,
+              kShotSeconds);
     std::sscanf(eval("(r => [innerWidth / 2 - r.left, innerHeight / 2 - r.top].join(' '))"
                      "(document.getElementById('canvas').getBoundingClientRect())")
                     .c_str(),

@@ -162,7 +162,8 @@ class WebGame : public testing::TestWithParam<xsession::Engine> {
     bool someViewDrawn();
     // Where a locked pointer's later movement counts from, in CSS px from the canvas's corner.
     // Firefox sends a move of its own as the click's pointer goes back to the window's centre,
-    // which is that lock's first; in Chromium the harness's first move, to x, y, is.
+    // which is that lock's first (waited for: it can come late); in Chromium the harness's
+    // first move, to x, y, is.
     std::pair<int, int> firstLockedMove(int x, int y);
     // The page's viewport, in CSS pixels and device pixels to one.
     void viewport(const PageSize& screen, int scale = 1) {

@@ -128,7 +128,7 @@ async function openWebKit(root, webgl, pointer) {
 // What runs before the page's own script in WebKit: the console kept, the frames hurried, and
 // what a case's reloads added.
 function harnessScript() {
-  return [kConsoleKept, kHurry + ';', ...state.before].join('\n');
+  return [kConsoleKept, kHurry, ...state.before].join(';\n') + ';';
 }
 
 // The messages WebKit's page has kept since they were last taken, added to the console's.
