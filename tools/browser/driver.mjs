@@ -28,8 +28,7 @@ const kHurriedFrames = 240;
 const kDisplayFramesAFrame = 2;
 // Run before the page's own script: the page's first frames hurried (startHurried, a promise
 // of their end), and later ones where a case asks (hurryFrames(COUNT), a promise of their end);
-// the others paced. Each is still one
-// animation frame of the page's, given the time it runs at.
+// the others paced. Each is still one animation frame of the page's, given the time it runs at.
 const kHurry = `(() => {
   const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
   const waiting = [];
@@ -59,7 +58,7 @@ const kHurry = `(() => {
 
 const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
                touch: false, blockForeign: false, console: [], requests: [], touches: new Map(),
-               engine: '', webkit: null, before: []};
+               engine: '', webkit: null, webgl: true, before: []};
 
 // open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]
 // [COMPOSITING(software|gpu)]: the page loaded in a browsing context of its own, which shares
@@ -95,14 +94,14 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
 }
 
 // WebKit's page in a browser of its own each time, which shares nothing with the one before it:
-// its driver's server started first, at the device pixels to one asked of its browsers
-// (HOLVANE_WEBKIT_SCALE, GTK's own, read once at a browser's start). It cannot emulate a touch
-// screen. Its driver runs no script before a page's, so the page's server runs the harness's
-// (page.js served with it first).
+// its driver's server started first, its browsers at one device pixel to one (viewport starts
+// one anew at another). It cannot emulate a touch screen, nor keep a request from the network:
+// the offline case lists what the page asked for. Its driver runs no script before a page's, so
+// the page's server runs the harness's (page.js served with it first).
 async function openWebKit(root, webgl, pointer) {
   if (pointer === 'touch') throw new Error('WebKit here has no touch screen, and its driver makes none');
-  const scale = Number(process.env.HOLVANE_WEBKIT_SCALE || 1);
-  const wanted = `webkit ${root} ${scale}`;
+  const scale = 1;
+  const wanted = `webkit ${root}`;
   if (state.launched !== wanted) await shutdown();
   state.engine = 'webkit';
   if (!state.webkit) {
