@@ -11,6 +11,7 @@ import zlib from 'node:zlib';
 // MiniBrowser comes with WebKitGTK's library, in its folder of the machine's architecture.
 export const kMiniBrowser = process.env.HOLVANE_MINIBROWSER || findMiniBrowser();
 const kWebDriver = process.env.HOLVANE_WEBKITWEBDRIVER || '/usr/bin/WebKitWebDriver';
+const kSetpriv = '/usr/bin/setpriv';
 // Milliseconds the driver's server has to answer its first call.
 const kStartMs = 30000;
 // WebDriver's name for an element in its answers.
@@ -65,8 +66,11 @@ export async function launchWebKit({scale = 1} = {}) {
   if (!fs.existsSync(kMiniBrowser)) throw new Error(`no WebKit browser at ${kMiniBrowser}`);
   const port = await freePort();
   const env = {...process.env, GDK_SCALE: String(scale), GDK_DPI_SCALE: '1'};
-  const server = spawn(kWebDriver, [`--port=${port}`, '--host=127.0.0.1'],
-                       {env, stdio: ['ignore', 'ignore', 'pipe']});
+  // It ends with the driver, however the driver ends (util-linux's setpriv, where there is
+  // one); its browser ends with its display.
+  const command = [kWebDriver, `--port=${port}`, '--host=127.0.0.1'];
+  if (fs.existsSync(kSetpriv)) command.unshift(kSetpriv, '--pdeathsig', 'KILL');
+  const server = spawn(command[0], command.slice(1), {env, stdio: ['ignore', 'ignore', 'pipe']});
   let said = '';
   server.stderr.on('data', data => { said += data; });
   const failed = new Promise((_, reject) => {
