@@ -134,13 +134,7 @@ TEST_P(WebGame, PictureShowsSkyGroundAndTheRestingBallAndTurnsWithTheKeys) {
 // past it.
 TEST_P(WebGame, PauseStopsTheBallAndWalkingMovesTheView) {
     Image paused;
-    EXPECT_TRUE(pauseHoldsTheBall(
-        [&] {
-            command("focus #canvas");
-            key("Space");
-        },
-        &paused))
-        << "the ball fell to rest";
+    EXPECT_TRUE(pauseHoldsTheBall([&] { spaceOnTheCanvas(); }, &paused)) << "the ball fell to rest";
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(canvasShot(browser).rgb, paused.rgb) << "the picture changed while paused";
     key("Space");
@@ -172,15 +166,9 @@ constexpr const char* kSlowGraphics =
 TEST_P(WebGame, AKeyTypedWhileTheGameStartsReachesIt) {
     command(std::string("reload ") + kSlowGraphics);
     Image paused;
-    EXPECT_TRUE(pauseHoldsTheBall(
-        [&] {
-            command("focus #canvas");
-            key("Space");
-        },
-        &paused))
+    EXPECT_TRUE(pauseHoldsTheBall([&] { spaceOnTheCanvas(); }, &paused))
         << "the pause typed during the start was lost";
-    key("Escape");
-    EXPECT_TRUE(ended("0")) << "status " << status();
+    quit();
 }
 
 // ---- One step a frame: the ball paused after so many frames is where so many steps put it.

@@ -209,12 +209,10 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
         emscripten_exit_pointerlock();
         return EM_FALSE;
     }
-    if (!callbacks.keyboard) {
-        if (earlyKeyCount == kEarlyKeys) return EM_FALSE;
+    if (callbacks.keyboard)
+        callbacks.keyboard(static_cast<unsigned char>(code), 0, 0);
+    else if (earlyKeyCount < kEarlyKeys)
         earlyKeys[earlyKeyCount++] = static_cast<unsigned char>(code);
-        return code != '\t';
-    }
-    callbacks.keyboard(static_cast<unsigned char>(code), 0, 0);
     // Tab still moves the focus on, so that the keyboard can leave the game.
     return code != '\t';
 }
@@ -305,22 +303,24 @@ EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* event, void*) {
     return EM_TRUE;
 }
 
-// The canvas's buffer's size for the screen, and its size now, in pixels: the size it is shown
-// at, in CSS pixels, times the device pixel ratio, rounded. One call into the page, which a pass
-// makes every frame: asked through Emscripten's lookups of the canvas by name, a frame took a
-// fifth more of the page's thread (1.8 ms at a phone's 4x slowdown, against 1.5). The size shown
-// is the page's layout's, told by a ResizeObserver as it changes, or measured where asked
-// (making the window, a fullscreen change): measured at every pass, it asked every frame for
-// the page's layout, some 6 % of the page's thread a frame.
+// The size the canvas is shown at, in CSS pixels, as the page's layout last gave it: told by a
+// ResizeObserver as it changes. Measured at every pass instead, it asked every frame for the
+// page's layout, some 6 % of the page's thread a frame.
 // clang-format off
+EM_JS(void, watchShownSize, (), {
+    const canvas = Module['canvas'];
+    Module['holvaneShown'] = canvas.getBoundingClientRect();
+    new ResizeObserver(entries => {
+        Module['holvaneShown'] = entries[entries.length - 1].contentRect;
+    }).observe(canvas);
+});
+// The canvas's buffer's size for the screen, and its size now, in pixels: the size it is shown
+// at times the device pixel ratio, rounded; with measure, the size shown is measured now (a
+// fullscreen change). One call into the page, which a pass makes every frame: asked through
+// Emscripten's lookups of the canvas by name, a frame took a fifth more of the page's thread
+// (1.8 ms at a phone's 4x slowdown, against 1.5).
 EM_JS(void, bufferSizes, (int* sizes, bool measure), {
     const canvas = Module['canvas'], at = sizes >> 2;
-    if (!Module['holvaneShown']) {
-        new ResizeObserver(entries => {
-            Module['holvaneShown'] = entries[entries.length - 1].contentRect;
-        }).observe(canvas);
-        measure = true;
-    }
     if (measure) Module['holvaneShown'] = canvas.getBoundingClientRect();
     const shown = Module['holvaneShown'];
     HEAP32[at] = Math.round(shown.width * devicePixelRatio);
@@ -425,7 +425,8 @@ int glutGet(GLenum what) {
 // The exit is forced: the start has given the page its turn by then, and the runtime, which
 // counts the turn as work under way, would otherwise stop the game without telling the page.
 int glutCreateWindow(const char*) {
-    sizeBuffer(true);
+    watchShownSize();
+    sizeBuffer(false);
     if (!createContext((displayMode & GLUT_ALPHA) != 0, (displayMode & GLUT_DEPTH) != 0)) {
         std::fprintf(stderr, "holvane: no WebGL in this browser: cannot create the window\n");
         emscripten_force_exit(EXIT_FAILURE);

@@ -144,6 +144,11 @@ class WebGame : public testing::TestWithParam<xsession::Engine> {
     std::string lockHolder() {
         return eval("String(document.pointerLockElement?.id)");
     }
+    // Space on the canvas: the pause, or the resume.
+    void spaceOnTheCanvas() {
+        command("focus #canvas");
+        key("Space");
+    }
     // Escape on the canvas, and the page's word that the game ended with status 0.
     void quit() {
         command("focus #canvas");

@@ -201,16 +201,20 @@ function press(key) {
   return [keyboard.down(key), keyboard.up(key)];
 }
 
-// A character code as a US keyboard types it: its own key, Control with a key, or a named one.
+// A character code as a US keyboard types it: its own key, Control with a key, or a named one;
+// the key, and whether Control is held.
 const kNamedCodes = {8: 'Backspace', 9: 'Tab', 13: 'Enter', 27: 'Escape', 127: 'Delete'};
-function typeCode(code) {
-  if (kNamedCodes[code]) return press(kNamedCodes[code]);
-  if (code >= 32 && code < 127) return press(String.fromCharCode(code));
+function keyOfCode(code) {
+  if (kNamedCodes[code]) return [kNamedCodes[code], false];
+  if (code >= 32 && code < 127) return [String.fromCharCode(code), false];
   // 0 to 31: Control with @, a letter, or one of [ \ ] ^ _.
+  return [String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64), true];
+}
+function typeCode(code) {
+  const [key, withControl] = keyOfCode(code);
+  if (!withControl) return press(key);
   const keyboard = state.page.keyboard;
-  return [keyboard.down('Control'),
-          ...press(String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64)),
-          keyboard.up('Control')];
+  return [keyboard.down('Control'), ...press(key), keyboard.up('Control')];
 }
 
 const kCommands = {
@@ -366,13 +370,9 @@ const kCommands = {
 };
 
 // The commands as WebKit's driver does them, where they differ; the others are the engines'
-// common ones (open, serve, close). What WebDriver cannot do here is an error, and the cases'
-// platform table skips it.
+// common ones (open, eval, focus, click, serve, close: its page answers the same calls). What
+// WebDriver cannot do here is an error, and the cases' platform table skips it.
 const kWebKitCommands = {
-  async eval(...words) {
-    const value = await state.page.evaluate(words.join(' '));
-    return `ok ${String(value).replace(/\n/g, '\\n')}`;
-  },
   async console(file) {
     await takeConsole();
     fs.writeFileSync(file, state.console.map(line => line + '\n').join(''));
@@ -396,9 +396,8 @@ const kWebKitCommands = {
   },
   async code(...codes) {
     for (const code of codes.map(Number)) {
-      if (kNamedCodes[code]) await state.page.press([kNamedCodes[code]]);
-      else if (code >= 32 && code < 127) await state.page.press([String.fromCharCode(code)]);
-      else await state.page.pressWithControl(String.fromCharCode(code === 0 ? 64 : code < 27 ? code + 96 : code + 64));
+      const [key, withControl] = keyOfCode(code);
+      await (withControl ? state.page.pressWithControl(key) : state.page.press([key]));
     }
     return 'ok';
   },
@@ -411,10 +410,6 @@ const kWebKitCommands = {
     await state.page.evaluate(`window.hurryFrames(${Number(count)}).then(() => 0)`);
     return 'ok';
   },
-  async focus(selector) {
-    await state.page.focus(selector);
-    return 'ok';
-  },
   async move(x, y) {
     const corner = await state.page.evaluate(
       "(r => [r.left, r.top])(document.getElementById('canvas').getBoundingClientRect())");
@@ -423,10 +418,6 @@ const kWebKitCommands = {
   },
   async button(number, upOrDown) {
     await state.page.button(Number(number), upOrDown === 'down');
-    return 'ok';
-  },
-  async click(selector) {
-    await state.page.click(selector);
     return 'ok';
   },
   // The viewport's CSS pixels. Its device pixels to one are the browser's from its start: for

@@ -136,8 +136,18 @@ function session(webkit, id) {
     type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'}, actions: sequence,
   }]});
   const page = {
-    // The value of a page expression, a promise's once it has settled.
-    evaluate: expression => send('POST', '/execute/sync', {script: `return (${expression});`, args: []}),
+    // The value of a page expression, a promise's once it has settled. WebKit's driver now and
+    // then answers a script run just after a load with "Could not parse script result" (seen
+    // once in some twenty runs of the cases): it is asked once more.
+    evaluate: async expression => {
+      const script = {script: `return (${expression});`, args: []};
+      try {
+        return await send('POST', '/execute/sync', script);
+      } catch (error) {
+        if (!/Could not parse script result/.test(error.message)) throw error;
+        return send('POST', '/execute/sync', script);
+      }
+    },
     goto: url => send('POST', '/url', {url}),
     reload: () => send('POST', '/refresh', {}),
     url: () => send('GET', '/url'),
