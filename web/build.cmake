@@ -21,9 +21,10 @@ target_include_directories(holvane_web_gl INTERFACE ${CMAKE_CURRENT_LIST_DIR}/in
 set(HOLVANE_PLATFORM_SOURCE app/platform_web.cpp web/glut.cpp web/pipeline.cpp)
 set(HOLVANE_PLATFORM_LIBRARIES holvane_bullet holvane_web_gl)
 
-# The link, for the page: the main loop sleeps between animation frames (Asyncify, only on the
-# road from main to that sleep: no callback sleeps); the page calls main itself and learns its
-# status (page.js); no eval, for the page's Content-Security-Policy; a browser's runtime alone.
+# The link, for the page: main sleeps in the main loop while the animation frames run its passes
+# (Asyncify, only on the road from main to that sleep: no callback sleeps); the page calls main
+# itself and learns its status (page.js); no eval, for the page's Content-Security-Policy; a
+# browser's runtime alone.
 set(HOLVANE_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sEXIT_RUNTIME=1
   -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web)

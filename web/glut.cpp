@@ -75,11 +75,16 @@ int fingerX = 0, fingerY = 0;
 unsigned char earlyKeys[kEarlyKeys];
 std::size_t earlyKeyCount = 0;
 
-// The browser's animation frames pace the loop; a hidden tab gets none, so it waits. (The
-// bodies of EM_JS and EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
+// main sleeps while the browser's animation frames run the loop's passes, until the loop is
+// left. Sleeping through every frame instead, the unwinding and rewinding of main's stack cost a
+// frame some 0.1 ms at a phone's 4x slowdown, of about 1.6. (The bodies of EM_JS and
+// EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
 // clang-format off
-EM_ASYNC_JS(void, waitForAnimationFrame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
+EM_ASYNC_JS(void, waitForLoopEnd, (), {
+    await new Promise(resolve => { Module['holvaneLoopEnded'] = resolve; });
+});
+EM_JS(void, endLoop, (), {
+    Module['holvaneLoopEnded']();
 });
 // The page gets its turn between the steps of the start (the scene, the context, its program):
 // made as one task, a phone took some 400 ms of the page's thread, its input and its paint
@@ -383,6 +388,14 @@ void runPass() {
     if (callbacks.idle) callbacks.idle();
 }
 
+// A hidden tab gets no animation frames, so the game waits.
+EM_BOOL onAnimationFrame(double, void*) {
+    runPass();
+    if (!leaving) return EM_TRUE;
+    endLoop();
+    return EM_FALSE;
+}
+
 }  // namespace
 
 extern "C" {
@@ -475,9 +488,9 @@ void glutMainLoop() {
     for (std::size_t key = 0; key < earlyKeyCount && callbacks.keyboard; ++key)
         callbacks.keyboard(earlyKeys[key], 0, 0);
     earlyKeyCount = 0;
-    while (!leaving) {
-        waitForAnimationFrame();
-        runPass();
+    if (!leaving) {
+        emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+        waitForLoopEnd();
     }
     // As freeglut closes its window: no callback runs after the loop.
     emscripten_html5_remove_all_event_listeners();
