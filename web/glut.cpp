@@ -77,7 +77,7 @@ std::size_t earlyKeyCount = 0;
 
 // main sleeps while the browser's animation frames run the loop's passes, until the loop is
 // left. Sleeping through every frame instead, the unwinding and rewinding of main's stack cost a
-// frame some 0.1 ms at a phone's 4x slowdown, of about 1.6. (The bodies of EM_JS and
+// frame 0.12 to 0.2 ms of some 1.65 at a phone's 4x slowdown. (The bodies of EM_JS and
 // EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
 // clang-format off
 EM_ASYNC_JS(void, waitForLoopEnd, (), {
