@@ -38,6 +38,10 @@ const kSlowdowns = [1, 4, 6];
 const kLateMs = 1.5 * 1000 / 60;
 // The upload that the replay takes, counted from the game's first: the ball long at rest.
 const kRecordedUpload = 300;
+// The animation frame from which a page's frames are measured, the game's and the replay's
+// alike: past the recorded one, so that the game is measured in the scene the replay draws (the
+// ball's fall took 0.2 to 0.3 more of the replay at 4x).
+const kMeasuredFrom = kRecordedUpload + 30;
 // For the screens' frames a second, animation frames are not held to the display's rate. The
 // page is composited on SwiftShader, as a browser with a GPU composites it: composited in
 // software, as the tests have it, every frame would wait for its canvas to be read back.
@@ -103,9 +107,10 @@ async function mainThreadSeconds(session) {
   return metrics.find(metric => metric.name === 'TaskDuration').value;
 }
 
-// A page's frames per second over the given seconds, its main thread's milliseconds a frame and
-// its late frames then, and its first draw, in milliseconds from navigation; the processor
-// slowed down so many times; prepare(page), if given, runs once the page has drawn.
+// A page's frames per second over the given seconds from its frame kMeasuredFrom, its main
+// thread's milliseconds a frame and its late frames then, and its first draw, in milliseconds
+// from navigation; the processor slowed down so many times; prepare(page), if given, runs once
+// the page has drawn.
 async function measure(page, address, {slowdown = 1, prepare = async () => {}} = {}) {
   await page.evaluateOnNewDocument(kProbe);
   const session = await page.createCDPSession();
@@ -113,6 +118,8 @@ async function measure(page, address, {slowdown = 1, prepare = async () => {}} =
   await session.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
   await page.goto(address, {waitUntil: 'load'});
   await page.waitForFunction(() => window.holvaneFirstDraw !== undefined, {timeout: 60000});
+  await page.waitForFunction(from => window.holvaneFrames >= from, {timeout: 60000, polling: 100},
+                             kMeasuredFrom);
   await prepare(page);
   const startTask = await mainThreadSeconds(session);
   const start = await page.evaluate(() => [performance.now(), window.holvaneFrames, window.holvaneLate]);
