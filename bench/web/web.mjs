@@ -39,8 +39,8 @@ const kLateMs = 1.5 * 1000 / 60;
 // The upload that the replay takes, counted from the game's first: the ball long at rest.
 const kRecordedUpload = 300;
 // The animation frame from which a page's frames are measured, the game's and the replay's
-// alike: past the recorded one, so that the game is measured in the scene the replay draws (the
-// ball's fall took 0.2 to 0.3 more of the replay at 4x).
+// alike: past the recorded one, so that the game is measured in the scene the replay draws (a
+// falling ball is more of Bullet's work a step than one at rest).
 const kMeasuredFrom = kRecordedUpload + 30;
 // For the screens' frames a second, animation frames are not held to the display's rate. The
 // page is composited on SwiftShader, as a browser with a GPU composites it: composited in
