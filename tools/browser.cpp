@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace xsession {
@@ -126,8 +127,12 @@ std::string browserCommand(BrowserRun& run, const std::string& command) {
 
 Image canvasShot(BrowserRun& run) {
     const std::string path = tempPath("canvas") + ".png";
-    browserCommand(run, "shot " + path);
+    // A driver whose browser cannot shoot the canvas alone gives its box on the viewport's shot.
+    const std::string box = browserCommand(run, "shot " + path);
     Image image = loadPng(path);
+    int left = 0, top = 0, width = 0, height = 0;
+    if (std::sscanf(box.c_str(), "%d %d %d %d", &left, &top, &width, &height) == 4)
+        image = cropped(image, left, top, width, height);
     unlink(path.c_str());
     unlink(path.substr(0, path.size() - 4).c_str());
     return image;

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <cstddef>
 #include <cstdio>
 
 namespace xsession {
@@ -67,6 +68,21 @@ bool savePng(const Image& image, const std::string& path) {
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+}
+
+Image cropped(const Image& image, int left, int top, int width, int height) {
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > image.width ||
+        top + height > image.height)
+        harnessFailure("a crop outside the image");
+    Image part;
+    part.width = width;
+    part.height = height;
+    part.rgb.reserve(static_cast<size_t>(width) * height * 3);
+    for (int y = top; y < top + height; ++y) {
+        const auto row = image.rgb.begin() + (static_cast<ptrdiff_t>(y) * image.width + left) * 3;
+        part.rgb.insert(part.rgb.end(), row, row + static_cast<ptrdiff_t>(width) * 3);
+    }
+    return part;
 }
 
 Image loadPng(const std::string& path) {

@@ -182,6 +182,8 @@ Rgb pixelAt(const Image& image, int x, int y);
 // The window's client area as the X server holds it; fails when it cannot be read.
 Image screenshot(const XClient& client);
 bool savePng(const Image& image, const std::string& path);
+// The rectangle of the image from its top-left corner; fails where it leaves the image.
+Image cropped(const Image& image, int left, int top, int width, int height);
 // Fails when the file is not a PNG it can read.
 Image loadPng(const std::string& path);
 

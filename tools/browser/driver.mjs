@@ -358,7 +358,8 @@ const kCommands = {
       await tab.close();
     }
   },
-  // shot FILE: the canvas as the player sees it, a PNG.
+  // shot FILE: the canvas as the player sees it, a PNG; or, answered with the canvas's box in
+  // device pixels (LEFT TOP WIDTH HEIGHT), the viewport's picture that holds it.
   async shot(file) {
     await (await state.page.$('#canvas')).screenshot({path: file});
     return 'ok';
@@ -459,9 +460,9 @@ const kWebKitCommands = {
     await state.page.reload();
     return 'ok';
   },
+  // The viewport's picture, and the canvas's box on it for the harness to cut out.
   async shot(file) {
-    await state.page.screenshot('#canvas', file);
-    return 'ok';
+    return `ok ${(await state.page.screenshot('#canvas', file)).join(' ')}`;
   },
 };
 

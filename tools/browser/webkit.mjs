@@ -6,7 +6,6 @@
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
-import zlib from 'node:zlib';
 
 // MiniBrowser comes with WebKitGTK's library, in its folder of the machine's architecture.
 export const kMiniBrowser = process.env.HOLVANE_MINIBROWSER || findMiniBrowser();
@@ -172,15 +171,14 @@ function session(webkit, id) {
       await send('POST', '/window/rect', {width: rect.width + width - innerWidth,
                                           height: rect.height + height - innerHeight});
     },
-    // The element's picture, a PNG of its device pixels, cut from the viewport's: WebKitGTK's
-    // own shot of an element lost the top of the canvas's picture in a viewport taller than
-    // some 730 CSS px.
+    // The viewport's picture, a PNG, and the element's box on it in device pixels (left, top,
+    // width, height), for the harness to cut out: WebKitGTK's own shot of an element lost the
+    // top of the canvas's picture in a viewport taller than some 730 CSS px.
     screenshot: async (selector, file) => {
       const box = await page.evaluate(
-        `(r => [r.left, r.top, r.width, r.height, devicePixelRatio])(document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect())`);
-      const png = Buffer.from(await send('GET', '/screenshot'), 'base64');
-      const ratio = box[4];
-      fs.writeFileSync(file, cropPng(png, ...box.slice(0, 4).map(value => Math.round(value * ratio))));
+        `(r => [r.left, r.top, r.width, r.height].map(value => Math.round(value * devicePixelRatio)))(document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect())`);
+      fs.writeFileSync(file, Buffer.from(await send('GET', '/screenshot'), 'base64'));
+      return box;
     },
     // A new window of the same browsing context, as the page's, and this one closed.
     reopen: async () => {
@@ -191,83 +189,4 @@ function session(webkit, id) {
     close: () => send('DELETE', '').catch(() => {}),
   };
   return page;
-}
-
-// PNG's chunks, its filters and its colour types of 8 bits a channel (RGB, RGBA).
-const kSignature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
-const kChannels = {2: 3, 6: 4};
-
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let bit = 0; bit < 8; ++bit) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-  }
-  return ~crc >>> 0;
-}
-
-function chunk(type, data) {
-  const length = Buffer.alloc(4), crc = Buffer.alloc(4);
-  length.writeUInt32BE(data.length);
-  const typed = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-  crc.writeUInt32BE(crc32(typed));
-  return Buffer.concat([length, typed, crc]);
-}
-
-// The rows of a PNG's picture, unfiltered, and its width, height and channels.
-function decodePng(png) {
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  for (let at = kSignature.length; at < png.length;) {
-    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      channels = kChannels[body[9]];
-      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('a PNG of a kind not read here');
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data)), stride = width * channels;
-  const rows = [];
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let x = 0; x < stride; ++x) {
-      const left = x >= channels ? row[x - channels] : 0, up = previous[x];
-      const corner = x >= channels ? previous[x - channels] : 0;
-      const guess = [0, left, up, (left + up) >> 1, paeth(left, up, corner)][filter];
-      row[x] = (row[x] + guess) & 255;
-    }
-    rows.push(row);
-    previous = row;
-  }
-  return {width, height, channels, rows};
-}
-
-function paeth(left, up, corner) {
-  const estimate = left + up - corner;
-  const [toLeft, toUp, toCorner] = [left, up, corner].map(value => Math.abs(estimate - value));
-  return toLeft <= toUp && toLeft <= toCorner ? left : toUp <= toCorner ? up : corner;
-}
-
-// The rectangle of a PNG (device pixels), a PNG of its own.
-export function cropPng(png, left, top, width, height) {
-  const picture = decodePng(png);
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = picture.channels === 4 ? 6 : 2;
-  const rows = [];
-  for (let y = top; y < top + height; ++y) {
-    const row = picture.rows[y].subarray(left * picture.channels, (left + width) * picture.channels);
-    rows.push(Buffer.from([0]), row);
-  }
-  return Buffer.concat([kSignature, chunk('IHDR', header),
-                        chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
 }
