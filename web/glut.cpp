@@ -75,16 +75,19 @@ int fingerX = 0, fingerY = 0;
 unsigned char earlyKeys[kEarlyKeys];
 std::size_t earlyKeyCount = 0;
 
-// main sleeps while the browser's animation frames run the loop's passes, until the loop is
-// left. Sleeping through every frame instead, the unwinding and rewinding of main's stack cost a
-// frame 0.12 to 0.2 ms of some 1.65 at a phone's 4x slowdown. (The bodies of EM_JS and
-// EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
+// The browser's animation frames each call the pass, until it says the loop is left; main
+// sleeps until then. Sleeping through every frame instead, the unwinding and rewinding of main's
+// stack cost a frame 0.12 to 0.2 ms of some 1.65 at a phone's 4x slowdown. The pass is taken
+// from the table once, and a frame allocates nothing. (The bodies of EM_JS and EM_ASYNC_JS are
+// JavaScript, which clang-format would mangle.)
+using Pass = EM_BOOL (*)();
 // clang-format off
-EM_ASYNC_JS(void, waitForLoopEnd, (), {
-    await new Promise(resolve => { Module['holvaneLoopEnded'] = resolve; });
-});
-EM_JS(void, endLoop, (), {
-    Module['holvaneLoopEnded']();
+EM_ASYNC_JS(void, runFrames, (Pass pass), {
+    const run = wasmTable.get(pass);
+    await new Promise(resolve => {
+        const frame = () => (run() ? requestAnimationFrame(frame) : resolve());
+        requestAnimationFrame(frame);
+    });
 });
 // The page gets its turn between the steps of the start (the scene, the context, its program):
 // made as one task, a phone took some 400 ms of the page's thread, its input and its paint
@@ -388,12 +391,11 @@ void runPass() {
     if (callbacks.idle) callbacks.idle();
 }
 
-// A hidden tab gets no animation frames, so the game waits.
-EM_BOOL onAnimationFrame(double, void*) {
+// One animation frame's pass, and whether the loop goes on; a hidden tab gets no frames, so the
+// game waits.
+EM_BOOL onAnimationFrame() {
     runPass();
-    if (!leaving) return EM_TRUE;
-    endLoop();
-    return EM_FALSE;
+    return !leaving;
 }
 
 }  // namespace
@@ -488,10 +490,7 @@ void glutMainLoop() {
     for (std::size_t key = 0; key < earlyKeyCount && callbacks.keyboard; ++key)
         callbacks.keyboard(earlyKeys[key], 0, 0);
     earlyKeyCount = 0;
-    if (!leaving) {
-        emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
-        waitForLoopEnd();
-    }
+    if (!leaving) runFrames(onAnimationFrame);
     // As freeglut closes its window: no callback runs after the loop.
     emscripten_html5_remove_all_event_listeners();
 }
