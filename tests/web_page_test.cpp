@@ -380,24 +380,11 @@ TEST_P(WebGame, ALockedPointerTurnsTheViewAndTwoEscapesQuit) {
 
 TEST_P(WebGame, FullscreenDrawsOverTheScreenAndLeavingItGivesTheCanvasBack) {
     ballAtRest();
-    command("click #fullscreen");
+    const Layout page = fullscreenFollowed();
+    // The screen as fullscreen has it: the driver's, or the window's with its toolbar's place.
     PageSize screen = {kScreenWidth, kScreenHeight};
-    if (platform().fullscreenFillsTheWindow) {
-        // The screen as fullscreen has it, once the canvas fills it: the window's toolbar's
-        // place too.
-        std::vector<double> shown;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                shown = numbers(
-                    "(r => [innerWidth, innerHeight, r.width, r.height].join(' '))"
-                    "(document.getElementById('canvas').getBoundingClientRect())");
-                return shown.size() == 4 && shown[0] == shown[2] && shown[1] == shown[3] &&
-                       shown[1] > kScreenHeight;
-            },
-            kShowSeconds, kShotSeconds))
-            << "fullscreen never filled the window";
-        screen = {static_cast<int>(shown[0]), static_cast<int>(shown[1])};
-    }
+    if (platform().fullscreenFillsTheWindow)
+        screen = {static_cast<int>(page.width), static_cast<int>(page.height)};
     const Pixel wide = project(kBallAtRest, 0, 0, screen.width, screen.height);
     const Image full = ballAt(wide, kShowSeconds);
     ASSERT_EQ(full.width, screen.width);
@@ -408,6 +395,27 @@ TEST_P(WebGame, FullscreenDrawsOverTheScreenAndLeavingItGivesTheCanvasBack) {
     ballAtRest();
     EXPECT_EQ(eval("(c => [c.width, c.height].join(' '))(document.getElementById('canvas'))"),
               "800 600");
+    quit();
+}
+
+// A screen that changes its shape under the fullscreen game (a phone turned, the game moved to
+// a wider monitor) resizes the game's window, as a desktop's window system does: the scene is
+// drawn whole at the new shape, not the old one stretched over it.
+TEST_P(WebGame, FullscreenFollowsAScreenThatChangesItsShape) {
+    if (const char* why = platform().noScreenChangeWhileFullscreen) GTEST_SKIP() << why;
+    ballAtRest();
+    fullscreenFollowed();
+    const PageSize wider = {kScreenWidth, kScreenWidth * 9 / 16};
+    viewport(wider);
+    const Layout page = layoutFollowed();
+    ASSERT_EQ(page.shownWidth, wider.width) << "fullscreen did not follow the screen";
+    ASSERT_EQ(page.shownHeight, wider.height) << "fullscreen did not follow the screen";
+    const Pixel ball = project(kBallAtRest, 0, 0, wider.width, wider.height);
+    const Image shot = ballAt(ball, kShowSeconds);
+    EXPECT_TRUE(blueAround(shot, ball)) << "ball expected at " << ball.x << ", " << ball.y;
+    EXPECT_GT(groundAgrees(shot, wider.height * 3 / 4, wider.height, platform()), 0.9);
+    viewport({kScreenWidth, kScreenHeight});
+    eval("document.exitFullscreen().then(() => 'left')");
     quit();
 }
 

@@ -50,10 +50,12 @@ struct Callbacks {
     void (*reshape)(int, int) = nullptr;
 };
 Callbacks callbacks;
-// The window the game asked for, and the one it has: that, or the screen's size while
-// fullscreen. CSS pixels; GLUT's own size until one is asked for.
+// The window the game asked for, and the one it has: that, or while fullscreen the size the
+// screen shows the canvas at, which follows the screen when it turns or resizes. CSS pixels;
+// GLUT's own size until one is asked for.
 int askedWidth = 300, askedHeight = 300;
 int windowWidth = 300, windowHeight = 300;
+bool fullscreen = false;
 int displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
 bool redisplayPosted = false;
 bool leaving = false;
@@ -323,10 +325,10 @@ EM_JS(void, watchShownSize, (), {
     }).observe(canvas);
 });
 // The canvas's buffer's size for the screen, and its size now, in pixels: the size it is shown
-// at times the device pixel ratio, rounded; with measure, the size shown is measured now (a
-// fullscreen change). One call into the page, which a pass makes every frame: asked through
-// Emscripten's lookups of the canvas by name, a frame took a fifth more of the page's thread
-// (1.8 ms at a phone's 4x slowdown, against 1.5).
+// at times the device pixel ratio, rounded; then the size shown, in whole CSS pixels. With
+// measure, the size shown is measured now (a fullscreen change). One call into the page, which
+// a pass makes every frame: asked through Emscripten's lookups of the canvas by name, a frame
+// took a fifth more of the page's thread (1.8 ms at a phone's 4x slowdown, against 1.5).
 EM_JS(void, bufferSizes, (int* sizes, bool measure), {
     const canvas = Module['canvas'], at = sizes >> 2;
     if (measure) Module['holvaneShown'] = canvas.getBoundingClientRect();
@@ -335,6 +337,8 @@ EM_JS(void, bufferSizes, (int* sizes, bool measure), {
     HEAP32[at + 1] = Math.round(shown.height * devicePixelRatio);
     HEAP32[at + 2] = canvas.width;
     HEAP32[at + 3] = canvas.height;
+    HEAP32[at + 4] = Math.trunc(shown.width);
+    HEAP32[at + 5] = Math.trunc(shown.height);
 });
 // clang-format on
 
@@ -343,23 +347,31 @@ EM_JS(void, bufferSizes, (int* sizes, bool measure), {
 // changes, since that clears it. The one place the ratio is read: the game's window stays in
 // CSS pixels, and the pipeline maps its viewport onto the buffer. A canvas not laid out keeps
 // its buffer. A pass takes the size shown from the page's last layout; measure asks for the
-// layout of now.
-void sizeBuffer(bool measure) {
-    int sizes[4] = {0, 0, 0, 0};  // width and height wanted, width and height now
+// layout of now. Fullscreen, the window is the size shown, as a desktop's window is the size
+// its window system gives it: a screen turned or resized under a fullscreen game resizes it,
+// and whether it did is the answer.
+bool sizeBuffer(bool measure) {
+    // Width and height wanted, width and height now, in pixels; the size shown, CSS pixels.
+    int sizes[6] = {0, 0, 0, 0, 0, 0};
     bufferSizes(sizes, measure);
-    if (sizes[0] <= 0 || sizes[1] <= 0) return;
+    if (sizes[0] <= 0 || sizes[1] <= 0) return false;
     if (sizes[0] != sizes[2] || sizes[1] != sizes[3])
         emscripten_set_canvas_element_size(kCanvas, sizes[0], sizes[1]);
+    const bool resized = fullscreen && (sizes[4] != windowWidth || sizes[5] != windowHeight);
+    if (resized) {
+        windowWidth = sizes[4];
+        windowHeight = sizes[5];
+    }
     mapWindowOntoBuffer(windowWidth, windowHeight, sizes[0], sizes[1]);
+    return resized;
 }
 
 // Fullscreen, the window is as large as the screen shows the canvas (the page's style stretches
 // it over the screen), and the size asked for again after.
 EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
-    double cssWidth = askedWidth, cssHeight = askedHeight;
-    if (event->isFullscreen) emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    windowWidth = static_cast<int>(cssWidth);
-    windowHeight = static_cast<int>(cssHeight);
+    fullscreen = event->isFullscreen;
+    windowWidth = askedWidth;
+    windowHeight = askedHeight;
     sizeBuffer(true);
     if (callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
     return EM_FALSE;
@@ -381,9 +393,9 @@ void listen() {
 }
 
 // One pass as freeglut makes it: the events have come by now, then the frame, then idle. The
-// buffer follows the screen first.
+// buffer follows the screen first, and a window it resized is reshaped before it is drawn.
 void runPass() {
-    sizeBuffer(false);
+    if (sizeBuffer(false) && callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
     if (redisplayPosted && callbacks.display) {
         redisplayPosted = false;
         callbacks.display();

@@ -70,6 +70,9 @@ struct GamePlatform {
     // Fullscreen fills the browser's whole window, its toolbar's place too, where the others
     // fill the viewport the driver gave the page.
     bool fullscreenFillsTheWindow = false;
+    // Why the browser's driver cannot change the screen's shape under a fullscreen page, or
+    // null where it can (Chromium's device metrics).
+    const char* noScreenChangeWhileFullscreen = nullptr;
 };
 
 // The native C library's generator itself: seed 1 is the state of one never seeded.
@@ -177,6 +180,8 @@ inline const GamePlatform& webPlatform(xsession::Engine engine) {
         engine.cancelsTouches = false;
         engine.noInstallReport =
             "Firefox installs no web apps and reports nothing of a page's installability";
+        engine.noScreenChangeWhileFullscreen =
+            "Firefox's WebDriver BiDi sets no viewport under a fullscreen page: the call times out";
         return engine;
     }();
     // WebKit (WebKitGTK's MiniBrowser through WebDriver): its device pixels to one are GTK's,
@@ -192,6 +197,9 @@ inline const GamePlatform& webPlatform(xsession::Engine engine) {
             "MiniBrowser refuses a pointer lock (pointerlockerror) to a page that its WebDriver "
             "server clicks";
         engine.fullscreenFillsTheWindow = true;
+        engine.noScreenChangeWhileFullscreen =
+            "WebKit's driver sizes the viewport by resizing MiniBrowser's window, which leaves "
+            "fullscreen";
         return engine;
     }();
     switch (engine) {

@@ -138,15 +138,39 @@ std::vector<double> WebGame::numbers(const std::string& expression) {
     return values;
 }
 
+namespace {
+
+bool bufferFollowed(const Layout& page) {
+    return page.pixelsWide == std::round(page.shownWidth * page.ratio) &&
+           page.pixelsHigh == std::round(page.shownHeight * page.ratio);
+}
+
+}  // namespace
+
 Layout WebGame::layoutFollowed() {
     Layout page{};
     waitUntil(
         [&] {
             page = layoutOf(numbers(kLayout));
-            return page.pixelsWide == std::round(page.shownWidth * page.ratio) &&
-                   page.pixelsHigh == std::round(page.shownHeight * page.ratio);
+            return bufferFollowed(page);
         },
         kShowSeconds, kShotSeconds);
+    return page;
+}
+
+Layout WebGame::fullscreenFollowed() {
+    command("click #fullscreen");
+    Layout page{};
+    // A fullscreen that fills the window has the toolbar's place too once it is gone.
+    const int lowest = platform().fullscreenFillsTheWindow ? kScreenHeight + 1 : 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            page = layoutOf(numbers(kLayout));
+            return page.shownWidth == page.width && page.shownHeight == page.height &&
+                   page.height >= lowest && bufferFollowed(page);
+        },
+        kShowSeconds, kShotSeconds))
+        << "fullscreen never covered the window with the canvas's buffer at its pixels";
     return page;
 }
 

@@ -190,6 +190,10 @@ class WebGame : public testing::TestWithParam<xsession::Engine> {
     // change of the screen at its next frame, and the buffer follows then. As it was last if it
     // never followed, which expectFits tells.
     Layout layoutFollowed();
+    // The game fullscreen (its button clicked), once the canvas covers the screen and its buffer
+    // has followed: until the game's next frame takes the new size, the browser shows its last
+    // frame stretched over the screen. Fails the case when it never does.
+    Layout fullscreenFollowed();
 
     // The canvas's picture's size: its buffer's, the window shown at the screen's own pixels.
     PageSize picture = {kWindowWidth, kWindowHeight};
