@@ -60,6 +60,17 @@ check "a Start-menu entry" test -n "$(cd "$WINEPREFIX/drive_c" && find . -path '
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Holvane'
 check "an entry in the user's installed programs" wine reg query "$key"
 
+# afresh: waits for the Windows of the last program to end. Wine's server lingers a moment after
+# its last program has ended, then shuts down, and from then on starts no process that a
+# program asks for (STATUS_SHUTDOWN_IN_PROGRESS), as a program that starts straight after
+# another but is slow to get going on a loaded machine can find. That fits the uninstaller's
+# one failure in CI: it removed nothing and said nothing, as when it can start no copy of
+# itself. So each program that follows another here starts Wine's server anew, as the
+# installer does.
+afresh() {
+  wineserver --wait
+}
+
 # game_window: the game's window once it is shown, within the limit. Wine's own windows come
 # and go meanwhile, and xdotool gives up on the first that goes while it looks (BadWindow), so
 # it looks again.
@@ -78,6 +89,7 @@ game_window() {
 # seen here with the whole suite loading the machine), so Mesa's software renderer gets two
 # worker threads and no shader cache to write out as the game ends, as in the Wine cases.
 played() {
+  afresh
   LP_NUM_THREADS=2 MESA_SHADER_CACHE_DISABLE=true wine "$game" >"$work/out" 2>"$work/err" &
   local pid=$! window status=0
   # A game left running would hold the uninstaller's wait for the prefix's programs for ever.
@@ -91,7 +103,15 @@ played() {
 }
 check "the installed game: the seventeen lines, a window, status 0 after Escape" played
 
-check "the uninstaller runs silently, status 0" wine "$WINEPREFIX/drive_c/$installed/uninstall.exe" /S
+# uninstalled: the uninstaller run silently, in a Windows of its own (afresh); Wine's error
+# messages, shown only on a failure, and its status say what it met.
+uninstalled() {
+  local status=0
+  afresh
+  WINEDEBUG=err+all wine "$WINEPREFIX/drive_c/$installed/uninstall.exe" /S || status=$?
+  [ "$status" = 0 ] || { echo "status $status"; return 1; }
+}
+check "the uninstaller runs silently, status 0" uninstalled
 # The uninstaller runs from a copy of itself, which Windows deletes at its next start.
 wineserver --wait
 check "Windows restarts" wineboot --restart
