@@ -100,16 +100,14 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
 // the page's server runs the harness's (page.js served with it first).
 async function openWebKit(root, webgl, pointer) {
   if (pointer === 'touch') throw new Error('WebKit here has no touch screen, and its driver makes none');
-  const scale = 1;
   const wanted = `webkit ${root}`;
   if (state.launched !== wanted) await shutdown();
   state.engine = 'webkit';
   if (!state.webkit) {
-    state.before = [];
     state.server = await serve(path.resolve(root), 0, {before: harnessScript});
     state.port = state.server.address().port;
     state.serving = path.resolve(root);
-    state.webkit = await launchWebKit({scale});
+    state.webkit = await launchWebKit({scale: 1});
     state.launched = wanted;
   }
   if (state.serving !== path.resolve(root)) await kCommands.serve(root);
@@ -118,10 +116,15 @@ async function openWebKit(root, webgl, pointer) {
   state.before = [];
   state.console = [];
   state.webgl = webgl === 'on';
-  state.page = await openSession(state.webkit, {webgl: state.webgl});
-  await state.page.setViewport(kWindow.width, kWindow.height);
-  await state.page.goto(`http://127.0.0.1:${state.port}/`);
+  await loadWebKitPage(kWindow.width, kWindow.height);
   return 'ok';
+}
+
+// The page in a new session of WebKit's browser, in a viewport of so many CSS pixels.
+async function loadWebKitPage(width, height) {
+  state.page = await openSession(state.webkit, {webgl: state.webgl});
+  await state.page.setViewport(width, height);
+  await state.page.goto(`http://127.0.0.1:${state.port}/`);
 }
 
 // What runs before the page's own script in WebKit: the console kept, the frames hurried, and
@@ -430,9 +433,7 @@ const kWebKitCommands = {
       await state.webkit.close();
       state.webkit = await launchWebKit({scale: Number(scale)});
       state.launched = '';
-      state.page = await openSession(state.webkit, {webgl: state.webgl});
-      await state.page.setViewport(Number(width), Number(height));
-      await state.page.goto(`http://127.0.0.1:${state.port}/`);
+      await loadWebKitPage(Number(width), Number(height));
       // As a zoom finds it: the game started, its ball long at rest.
       await state.page.evaluate('window.startHurried.then(() => 0)');
       return 'ok';
