@@ -72,8 +72,9 @@ void replaceIn(const std::filesystem::path& file, const std::string& from, const
 }
 
 // Another release of the page, made from the built one in a folder of its own: each of its text
-// files marked with the release's name, its worker's cache named for it, and, when cut short as
-// an upload that failed leaves a host, without the game's WebAssembly.
+// files marked with the release's name, its worker's cache named for it, its changed stylesheet
+// at an address of its own (as the build gives it), and, when cut short as an upload that failed
+// leaves a host, without the game's WebAssembly.
 std::filesystem::path releaseOf(const std::string& page, const std::string& name, bool cutShort) {
     namespace fs = std::filesystem;
     const fs::path folder = tempPath(("release-" + name).c_str());
@@ -85,6 +86,7 @@ std::filesystem::path releaseOf(const std::string& page, const std::string& name
     appendTo(folder / "holvane.css", ":root { --release: " + name + "; }\n");
     replaceIn(folder / "index.html", "<html lang=\"en\">",
               "<html lang=\"en\" data-release=\"" + name + "\">");
+    replaceIn(folder / "index.html", "holvane.css?", "holvane.css?" + name + "-");
     replaceIn(folder / "worker.js", "const kCache = 'holvane-",
               "const kCache = 'holvane-" + name + "-");
     if (cutShort) fs::remove(folder / "holvane.wasm");

@@ -47,11 +47,26 @@ function withBefore(script, first) {
   return Buffer.from(text.slice(0, split) + first + '\n' + text.slice(split));
 }
 
+// Seconds a browser may keep a file before it asks the host again: ten minutes, as GitHub
+// Pages sends, and common static hosts send as long or longer.
+const kFreshSeconds = 600;
+
+// Whether a conditional request's validators match the file's: its ETag (If-None-Match, which
+// wins where both are sent), or a time no older than its last change (If-Modified-Since).
+function unchanged(request, tag, modified) {
+  const tags = request.headers['if-none-match'];
+  if (tags) return tags.split(',').some(given => given.trim().replace(/^W\//, '') === tag);
+  const since = Date.parse(request.headers['if-modified-since'] || '');
+  return modified !== null && since >= Math.floor(modified.getTime() / 1000) * 1000;
+}
+
 // serve(root, port, {before}): a static server of the folder on 127.0.0.1, as a real host serves
-// it (its text files gzipped for a browser that takes them so), on the port (a free one for 0).
-// With before, a function, page.js is served with what it gives run first (after its
-// 'use strict'): the harness's own script, for a browser whose driver cannot run one before a
-// page's.
+// it (its text files gzipped for a browser that takes them so; each file with its ETag and last
+// change, fresh for ten minutes, and a request that has it already answered 304), on the port (a
+// free one for 0). With before, a function, page.js is served with what it gives run first
+// (after its 'use strict'): the harness's own script, for a browser whose driver cannot run one
+// before a page's. That page.js changes with the harness's script, so it is asked for again
+// each time (no-cache), its ETag of what is served.
 export function serve(root, port = 0, {before = null} = {}) {
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -66,11 +81,21 @@ export function serve(root, port = 0, {before = null} = {}) {
         response.writeHead(404).end();
         return;
       }
-      if (before && name === '/page.js') data = withBefore(data, before());
+      const injected = before && name === '/page.js';
+      if (injected) data = withBefore(data, before());
       const type = path.extname(file);
-      const headers = {'Content-Type': kTypes[type] || 'application/octet-stream'};
-      if (kCompressed.has(type)) headers.Vary = 'Accept-Encoding';
       const gzip = kCompressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+      const tag = `"${crypto.createHash('sha256').update(data).digest('hex').slice(0, 16)}` +
+                  `${gzip ? '-gzip' : ''}"`;
+      const modified = injected ? null : fs.statSync(file).mtime;
+      const headers = {'Content-Type': kTypes[type] || 'application/octet-stream', ETag: tag,
+                       'Cache-Control': injected ? 'no-cache' : `max-age=${kFreshSeconds}`};
+      if (modified) headers['Last-Modified'] = modified.toUTCString();
+      if (kCompressed.has(type)) headers.Vary = 'Accept-Encoding';
+      if (unchanged(request, tag, modified)) {
+        response.writeHead(304, headers).end();
+        return;
+      }
       if (gzip) headers['Content-Encoding'] = 'gzip';
       response.writeHead(200, headers);
       response.end(gzip ? zlib.gzipSync(data) : data);
