@@ -23,6 +23,10 @@ namespace {
 constexpr int kGroundTop = 450;
 // Steps of walking forward that take the view past the resting ball marker.
 constexpr int kWalkSteps = 20;
+// Metres a step of w or s walks, at yaw and pitch 0.
+constexpr float kWalkStep = 1.0f;
+// Pixels: how far the ball marker's picture may stand from the projection of its corners.
+constexpr int kMarkerSlack = 2;
 
 // Share of the wire frames' upright edges in view that show in the picture where the platform's
 // level puts the arena centre: each frame k is a cube of edge 10 (k + 1) about it, and its
@@ -49,6 +53,17 @@ double frameEdgesShown(const Image& image, const GamePlatform& platform) {
                 shown += lit;
             }
     return inView ? static_cast<double>(shown) / inView : 0;
+}
+
+// The first and last columns of the row where the ball marker's blue shows, or -1, -1.
+std::pair<int, int> blueColumns(const Image& image, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; ++x)
+        if (isBlue(pixelAt(image, x, y))) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
 }
 
 }  // namespace
@@ -171,6 +186,72 @@ TEST_P(WebGame, AKeyTypedWhileTheGameStartsReachesIt) {
     quit();
 }
 
+// Run before the page's own script: once the game prints its first line, the page queues a task,
+// which tells whether the game had made its WebGL context by the time it ran (turnBeforeContext).
+// Without OffscreenCanvas the graphics' warm-up is over at once, so the game's wait for it gives
+// the page no turn of its own.
+constexpr const char* kTurnBeforeContext =
+    "(() => { delete window.OffscreenCanvas; let made = false; "
+    "const context = HTMLCanvasElement.prototype.getContext; "
+    "HTMLCanvasElement.prototype.getContext = function (...given) { "
+    "made = made || this.id === 'canvas'; return context.apply(this, given); }; "
+    "const log = console.log; console.log = (...words) => { "
+    "if (window.turnBeforeContext === undefined) { window.turnBeforeContext = 'waiting'; "
+    "setTimeout(() => { window.turnBeforeContext = String(!made); }); } "
+    "return log.apply(console, words); }; })()";
+
+// The start runs in steps, the page getting its turn between them: a task the page queues at the
+// game's first line runs before the game makes its WebGL context. Made in one task, a phone's
+// page took some 400 ms without a turn, its input and its paint waiting behind it.
+TEST_P(WebGame, TheStartGivesThePageATurnBeforeTheGameMakesItsContext) {
+    command(std::string("reload ") + kTurnBeforeContext);
+    const auto told = [&] { return eval("String(window.turnBeforeContext)"); };
+    ASSERT_TRUE(waitUntil([&] { return told() == "true" || told() == "false"; }, kLoadSeconds,
+                          kShotSeconds))
+        << "the game printed no line";
+    EXPECT_EQ(told(), "true") << "the game made its context before the page had a turn";
+    ballAtRest();
+    quit();
+}
+
+// Two walk keys typed while the game makes its window, w then s, reach it in that order: the
+// second one sets the walk of its first step, one step back, as the same keys do once it runs
+// (given the other way round, the step walks forward). The keys once it runs come first: a
+// script given to a reload runs in every later load of the case's page.
+TEST_P(WebGame, KeysTypedWhileTheGameStartsReachItInTheirOrder) {
+    // The eye one step back is the scene one step further off. The marker, a cube of edge 2
+    // about the ball, shows its near left edge where that edge's projection puts it.
+    const Pixel back = seen({kBallAtRest.x, kBallAtRest.y, kBallAtRest.z - kWalkStep}, 0, 0);
+    const Pixel edge =
+        seen({kBallAtRest.x - 1, kBallAtRest.y, kBallAtRest.z + 1 - kWalkStep}, 0, 0);
+    const auto walkedBack = [&](bool early) {
+        const bool started =
+            waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds);
+        EXPECT_TRUE(started) << "the game never started";
+        const auto asked = [&] { return eval("framesAsked()") != "0"; };
+        EXPECT_TRUE(early || waitUntil(asked, kLoadSeconds, kShotSeconds))
+            << "the game's loop never asked for a frame";
+        command("focus #canvas");
+        command("code 119");
+        command("code 115");
+        EXPECT_TRUE(!early || !asked()) << "the keys came once the game ran";
+        EXPECT_EQ(eval("releaseFrames()"), "released");
+        hurry(kFallFrames);
+        ballAt(back, kRestSeconds);
+        return settled([&] { return canvasShot(browser); });
+    };
+    command(std::string("reload ") + kHeldFrames);
+    const Image running = walkedBack(false);
+    ASSERT_NEAR(blueColumns(running, edge.y).first, edge.x, kMarkerSlack)
+        << "w and s once the game runs walked not one step back";
+    command(std::string("reload ") + kSlowGraphics);
+    const Image early = walkedBack(true);
+    EXPECT_NEAR(blueColumns(early, edge.y).first, edge.x, kMarkerSlack)
+        << "w and s during the start walked not one step back";
+    EXPECT_TRUE(early.rgb == running.rgb) << "the keys typed during the start walked otherwise";
+    quit();
+}
+
 // ---- One step a frame: the ball paused after so many frames is where so many steps put it.
 
 // The world's gravity, m/s², and its fixed step, s.
@@ -178,9 +259,6 @@ constexpr double kGravity = -10, kFixedStep = 1.0 / 60;
 // Frames drawn from the first before the pause: the fall has brought the ball to 12 m by then,
 // in the picture, and it falls some 8 px a step there.
 constexpr int kCountedFrames = 165;
-// Pixels: how far the ball marker's picture may stand from the projection of its corners.
-constexpr int kMarkerSlack = 2;
-
 // Where the game draws the ball after so many steps of its fall from rest: Bullet takes the
 // velocity on first, then the place, so the body falls g h² n (n + 1) / 2, and the game draws
 // its motion state, which Bullet keeps a step behind: g h² n (n - 1) / 2.

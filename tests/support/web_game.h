@@ -39,11 +39,13 @@ constexpr int kEscape = 27;
 // Animation frames, one step each: well past the 190 steps of 1/60 s that the ball's fall from
 // 50 m to rest takes.
 constexpr int kFallFrames = 300;
-// Run before the page's own script: animation frames held back until releaseFrames().
+// Run before the page's own script: animation frames held back until releaseFrames();
+// framesAsked() counts those asked for meanwhile, the game's loop asking for its first.
 constexpr const char* kHeldFrames =
     "(() => { const frame = window.requestAnimationFrame.bind(window), held = []; "
     "let holding = true; window.requestAnimationFrame = callback => "
     "holding ? (held.push(callback), 0) : frame(callback); "
+    "window.framesAsked = () => held.length; "
     "window.releaseFrames = () => { holding = false; held.splice(0).forEach(frame); "
     "return 'released'; }; })()";
 
