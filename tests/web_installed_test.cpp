@@ -64,17 +64,20 @@ void appendTo(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::app) << text;
 }
 
+// Every place of the text in the file replaced.
 void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
     std::string content = readFile(file.string());
-    const size_t at = content.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
-    std::ofstream(file, std::ios::trunc) << content.replace(at, from.size(), to);
+    ASSERT_NE(content.find(from), std::string::npos) << from << " is not in " << file;
+    for (size_t at = content.find(from); at != std::string::npos;
+         at = content.find(from, at + to.size()))
+        content.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::trunc) << content;
 }
 
 // Another release of the page, made from the built one in a folder of its own: each of its text
-// files marked with the release's name, its worker's cache named for it, its changed stylesheet
-// at an address of its own (as the build gives it), and, when cut short as an upload that failed
-// leaves a host, without the game's WebAssembly.
+// files marked with the release's name, its worker's cache named for it and so the addresses
+// the page asks for its files by, and, when cut short as an upload that failed leaves a host,
+// without the game's WebAssembly.
 std::filesystem::path releaseOf(const std::string& page, const std::string& name, bool cutShort) {
     namespace fs = std::filesystem;
     const fs::path folder = tempPath(("release-" + name).c_str());
@@ -86,7 +89,7 @@ std::filesystem::path releaseOf(const std::string& page, const std::string& name
     appendTo(folder / "holvane.css", ":root { --release: " + name + "; }\n");
     replaceIn(folder / "index.html", "<html lang=\"en\">",
               "<html lang=\"en\" data-release=\"" + name + "\">");
-    replaceIn(folder / "index.html", "holvane.css?", "holvane.css?" + name + "-");
+    replaceIn(folder / "index.html", "?holvane-", "?holvane-" + name + "-");
     replaceIn(folder / "worker.js", "const kCache = 'holvane-",
               "const kCache = 'holvane-" + name + "-");
     if (cutShort) fs::remove(folder / "holvane.wasm");

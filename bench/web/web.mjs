@@ -154,7 +154,8 @@ async function recordReplay(browser, address, gameFolder) {
   for (const name of ['page.js', 'holvane.js', 'holvane.wasm', 'graphics.js', 'worker.js'])
     fs.rmSync(path.join(replay, name));
   const index = path.join(replay, 'index.html');
-  const scripts = /<script src="page\.js" defer><\/script>\s*<script src="holvane\.js" defer><\/script>/;
+  const scripts =
+    /<script src="page\.js(\?[^"]*)?" defer><\/script>\s*<script src="holvane\.js(\?[^"]*)?" defer><\/script>/;
   const html = fs.readFileSync(index, 'utf8');
   if (!scripts.test(html)) throw new Error("the game's page no longer names its two scripts as the replay expects");
   fs.writeFileSync(index, html.replace(scripts, '<script src="replay.js" defer></script>'));

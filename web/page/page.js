@@ -20,6 +20,10 @@ const kEndings = {
 
 let running = true;
 
+// The release this page is of, as its own address names it (web/worker.cmake): the files it asks
+// for come from the same one, which the offline worker serves.
+const release = new URL(document.currentScript.src).search;
+
 // A browser starts its graphics at a page's first WebGL context, on the thread that asks for it:
 // on SwiftShader a tenth to a quarter of a second, in which the page could neither paint nor
 // take input. A worker asks first, while the game's WebAssembly comes (graphics.js); the game
@@ -30,7 +34,7 @@ function warmGraphics() {
       resolve();
       return;
     }
-    const worker = new Worker('graphics.js');
+    const worker = new Worker(`graphics.js${release}`);
     const over = () => {
       worker.terminate();
       resolve();
@@ -58,7 +62,7 @@ function ended(status) {
 // The game's WebAssembly, compiled as it comes, or once it has come from a host that does not
 // say what it is.
 function fetchGame(imports) {
-  const file = 'holvane.wasm';
+  const file = `holvane.wasm${release}`;
   return WebAssembly.instantiateStreaming(fetch(file), imports)
     .catch(() => fetch(file).then(response => response.arrayBuffer())
       .then(bytes => WebAssembly.instantiate(bytes, imports)));

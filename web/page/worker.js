@@ -1,6 +1,7 @@
 // worker.js -- the offline worker: keeps one release's page files whole and serves every load
 // at once from one release's files, so that the game starts again on any network or none; a
-// newer release is looked for beside the load, and a later load takes it once it is kept whole
+// newer release is looked for beside the load, and a later load takes it once it is kept whole.
+// The page asks for each of its own files by its release's name, which serves it.
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 'use strict';
@@ -10,9 +11,6 @@
 const kCache = '@HOLVANE_WEB_CACHE@';
 const kPrefix = 'holvane-';
 const kFiles = [@HOLVANE_WEB_FILES@];
-// Loads remembered: each page's files come from the release that served the page itself.
-const kLoadsKept = 16;
-const servedBy = new Map();
 
 // Every file or none: a release that fails to come whole is dropped, and the last one plays.
 self.addEventListener('install', event => {
@@ -48,20 +46,23 @@ async function releaseForLoad() {
   return kCache;
 }
 
+// The release a file is asked for by: the page names its own in the addresses of its files
+// (web/worker.cmake), and each comes from that release where it is kept, else from this one.
+async function releaseNamed(request) {
+  const named = new URL(request.url).search.slice(1);
+  return named.startsWith(kPrefix) && await caches.has(named) ? named : kCache;
+}
+
 async function answer(event) {
   const request = event.request;
   const file = request.url.slice(self.registration.scope.length).split(/[?#]/)[0];
-  let release = servedBy.get(event.clientId) || kCache;
-  let key = request;
   if (request.mode === 'navigate' && (file === '' || file === 'index.html')) {
     // The host is asked for a newer release beside the load; the browser asks too.
     event.waitUntil(self.registration.update().catch(() => {}));
-    release = await releaseForLoad();
-    servedBy.set(event.resultingClientId, release);
-    if (servedBy.size > kLoadsKept) servedBy.delete(servedBy.keys().next().value);
-    key = './';
+    return (await caches.match('./', {cacheName: await releaseForLoad()})) || fetch(request);
   }
-  return (await caches.match(key, {cacheName: release, ignoreSearch: true})) || fetch(request);
+  const release = await releaseNamed(request);
+  return (await caches.match(request, {cacheName: release, ignoreSearch: true})) || fetch(request);
 }
 
 self.addEventListener('fetch', event => {
