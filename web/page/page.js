@@ -111,10 +111,13 @@ window.Module = {
   // main runs from here, since its loop sleeps between animation frames: Emscripten's own
   // call of main would not see it return.
   noInitialRun: true,
-  // In a task of its own, after the runtime's start: the page gets its turn between them.
+  // In a task of its own, after the runtime's start: the page gets its turn between them. The
+  // page has all its files by then, and hands itself over to a newer release's worker kept
+  // whole, which serves the next load.
   onRuntimeInitialized() {
     setTimeout(() => Module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true})
       .then(ended));
+    handOver();
   },
   // An exit from inside the game: freeglut's way out when there is no window to be had.
   onExit: ended,
@@ -225,6 +228,10 @@ canvas.addEventListener('touchstart', () => canvas.focus(), {passive: true});
 // allows none (plain HTTP elsewhere than this machine) plays without it. A newer release, once
 // kept whole, starts at the next load: the page says so, and the player may take it now.
 const update = document.getElementById('update');
+function handOver() {
+  navigator.serviceWorker?.getRegistration()
+    .then(registration => registration?.waiting?.postMessage('take over')).catch(() => {});
+}
 function offerUpdate(registration) {
   if (registration.waiting && navigator.serviceWorker.controller) update.hidden = false;
 }

@@ -25,7 +25,9 @@ self.addEventListener('activate', event => {
     .map(name => caches.delete(name)))));
 });
 
-// A load that has taken a newer release kept whole hands the page over to its worker.
+// A page that has all its files hands itself over to a newer release's worker kept whole
+// (page.js). Handed over in the middle of a load, a request WebKit had in flight to the worker
+// going was never answered, and the load never ended.
 self.addEventListener('message', event => {
   if (event.data === 'take over') self.skipWaiting();
 });
@@ -34,12 +36,10 @@ self.addEventListener('message', event => {
 // kept whole, else this one's. Nothing is asked of the host first: one that hangs would hold
 // the start for as long as it hangs.
 async function releaseForLoad() {
-  const waiting = self.registration.waiting;
-  if (!waiting) return kCache;
+  if (!self.registration.waiting) return kCache;
   for (const name of await caches.keys()) {
     if (name.startsWith(kPrefix) && name !== kCache &&
         await caches.match('./', {cacheName: name})) {
-      waiting.postMessage('take over');
       return name;
     }
   }
