@@ -19,7 +19,7 @@ holvane_bullet_library(${holvane_bullet_source})
 add_library(holvane_web_gl INTERFACE)
 target_include_directories(holvane_web_gl INTERFACE ${CMAKE_CURRENT_LIST_DIR}/include)
 set(HOLVANE_PLATFORM_SOURCE app/platform_web.cpp web/glut.cpp web/canvas.cpp web/input.cpp
-    web/pipeline.cpp)
+    web/gamepad.cpp web/pipeline.cpp)
 set(HOLVANE_PLATFORM_LIBRARIES holvane_bullet holvane_web_gl)
 
 # The link, for the page: main sleeps in the main loop while the animation frames run its passes

@@ -1,6 +1,7 @@
 // glut.cpp -- GLUT on a page's canvas: the calls the game makes and the main loop, where
 // Emscripten's own GLUT listens to the whole page, steps on a timer and cannot leave its loop.
-// The window is canvas.cpp's, the keys, the pointer and touch input.cpp's (glut_internal.h).
+// The window is canvas.cpp's, the keys, the pointer and touch input.cpp's, the gamepads
+// gamepad.cpp's (glut_internal.h).
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 #include <GL/freeglut.h>
@@ -23,17 +24,17 @@ int displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
 bool redisplayPosted = false;
 bool leaving = false;
 
-// The browser's animation frames each call the pass, until it says the loop is left; main
-// sleeps until then. Sleeping through every frame instead, the unwinding and rewinding of main's
-// stack cost a frame 0.12 to 0.2 ms of some 1.65 at a phone's 4x slowdown. The pass is taken
-// from the table once, and a frame allocates nothing. (The bodies of EM_JS and EM_ASYNC_JS are
-// JavaScript, which clang-format would mangle.)
-using Pass = EM_BOOL (*)();
+// The browser's animation frames each call the pass with the frame's time, until it says the
+// loop is left; main sleeps until then. Sleeping through every frame instead, the unwinding and
+// rewinding of main's stack cost a frame 0.12 to 0.2 ms of some 1.65 at a phone's 4x slowdown.
+// The pass is taken from the table once, and a frame allocates nothing. (The bodies of EM_JS
+// and EM_ASYNC_JS are JavaScript, which clang-format would mangle.)
+using Pass = EM_BOOL (*)(double);
 // clang-format off
 EM_ASYNC_JS(void, runFrames, (Pass pass), {
     const run = wasmTable.get(pass);
     await new Promise(resolve => {
-        const frame = () => (run() ? requestAnimationFrame(frame) : resolve());
+        const frame = now => (run(now) ? requestAnimationFrame(frame) : resolve());
         requestAnimationFrame(frame);
     });
 });
@@ -48,12 +49,15 @@ EM_ASYNC_JS(void, yieldToPage, (), {
 void listen() {
     listenToInput();
     listenToCanvas();
+    listenToPads();
 }
 
-// One pass as freeglut makes it: the events have come by now, then the frame, then idle. The
-// buffer follows the screen first, and a window it resized is reshaped before it is drawn.
-void runPass() {
+// One pass as freeglut makes it: the events have come by now, then the joysticks are read, then
+// the frame, then idle. The buffer follows the screen first, and a window it resized is
+// reshaped before it is drawn. The pads are read at the frame's time, ms.
+void runPass(double now) {
     if (sizeBuffer(false) && callbacks.reshape) callbacks.reshape(windowWidth, windowHeight);
+    pollPads(now);
     if (redisplayPosted && callbacks.display) {
         redisplayPosted = false;
         callbacks.display();
@@ -62,9 +66,9 @@ void runPass() {
 }
 
 // One animation frame's pass, and whether the loop goes on; a hidden tab gets no frames, so the
-// game waits.
-EM_BOOL onAnimationFrame() {
-    runPass();
+// game waits, and takes nothing from a pad meanwhile.
+EM_BOOL onAnimationFrame(double now) {
+    runPass(now);
     return !leaving;
 }
 

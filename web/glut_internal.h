@@ -1,7 +1,7 @@
 // glut_internal.h -- what the web GLUT's files share, as freeglut's fg_internal.h: the game's
 // callbacks, its window on the canvas, and what each file gives the others. The loop and the
 // GLUT calls are glut.cpp's; the canvas's buffer, fullscreen and the context canvas.cpp's; the
-// keys, the pointer and touch input.cpp's.
+// keys, the pointer and touch input.cpp's; the gamepads gamepad.cpp's.
 // SPDX-FileCopyrightText: 2027 The Holvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -49,5 +49,10 @@ bool lockedNow();
 void startLook(int x, int y);
 void moveLook(int dx, int dy);
 void listenToInput();
+
+// gamepad.cpp. The pads read and given to the game as keys and mouse look, once a pass, at the
+// frame's time in milliseconds.
+void pollPads(double now);
+void listenToPads();
 
 }  // namespace webglut

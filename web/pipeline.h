@@ -1,4 +1,4 @@
-// pipeline.h -- what the web's GLUT (web/glut.cpp) asks of the drawing pipeline
+// pipeline.h -- what the web's GLUT (web/glut.cpp, web/canvas.cpp) asks of the drawing pipeline
 // (web/pipeline.cpp)
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT

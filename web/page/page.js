@@ -1,6 +1,6 @@
 // page.js -- the page around the game: its console panel, how it ends, fullscreen, the
-// pointer's capture, the touch controls, the offline worker and the word of a new release; the
-// game itself is holvane.js and holvane.wasm
+// pointer's capture, the touch controls, the word of each gamepad, the offline worker and the
+// word of a new release; the game itself is holvane.js and holvane.wasm
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
 'use strict';
@@ -27,7 +27,7 @@ const release = new URL(document.currentScript.src).search;
 // A browser starts its graphics at a page's first WebGL context, on the thread that asks for it:
 // on SwiftShader a tenth to a quarter of a second, in which the page could neither paint nor
 // take input. A worker asks first, while the game's WebAssembly comes (graphics.js); the game
-// waits for it before it makes its own context (web/glut.cpp), which then takes a few ms.
+// waits for it before it makes its own context (web/canvas.cpp), which then takes a few ms.
 function warmGraphics() {
   return new Promise(resolve => {
     if (!('OffscreenCanvas' in window)) {
@@ -223,6 +223,40 @@ for (const button of document.querySelectorAll('#touch button')) {
 }
 // A finger on the game gives it the keyboard too, where a tablet has one.
 canvas.addEventListener('touchstart', () => canvas.focus(), {passive: true});
+
+// Each gamepad connected, by its index: the page names it, as the browser gives its id, and
+// says how it plays, a line each, gone with the pad. A pad without the standard mapping plays
+// by its sticks alone (web/gamepad.cpp).
+const padLines = document.getElementById('pads');
+const pads = new Map();
+function padLine({id, mapping}) {
+  const line = document.createElement('p');
+  line.textContent = mapping === 'standard'
+    ? `Gamepad ${id}: the left stick or the D-pad walks, the right stick looks around, Start ` +
+      'pauses, and holding Back for a second quits.'
+    : `Gamepad ${id}: the left stick walks and the right stick looks around; its buttons are ` +
+      'not known here, so none of them plays.';
+  return line;
+}
+function showPads() {
+  padLines.replaceChildren(...[...pads.values()].map(padLine));
+}
+// While a pad plays, the touch controls step aside, and they come back at the next touch.
+function padPlays() {
+  if (!view.classList.contains('gamepad')) view.classList.add('gamepad');
+}
+window.addEventListener('gamepadconnected', ({gamepad}) => {
+  pads.set(gamepad.index, {id: gamepad.id, mapping: gamepad.mapping});
+  showPads();
+  padPlays();
+});
+window.addEventListener('gamepaddisconnected', ({gamepad}) => {
+  pads.delete(gamepad.index);
+  showPads();
+});
+Module.padPlays = padPlays;
+document.addEventListener('touchstart', () => view.classList.remove('gamepad'),
+                          {capture: true, passive: true});
 
 // The offline worker keeps the page's files once loaded; a page opened from a host that
 // allows none (plain HTTP elsewhere than this machine) plays without it. A newer release, once
