@@ -143,8 +143,11 @@ canvas.addEventListener('click', event => {
   }
 });
 // Fullscreen shows the game with its touch controls over the whole screen, held sideways where
-// the browser lets the page turn it (a phone's; a desktop's refuses, and nothing turns).
-document.getElementById('fullscreen').addEventListener('click', () => {
+// the browser lets the page turn it (a phone's; a desktop's refuses, and nothing turns). A
+// browser without fullscreen for an element (an iPhone's Safari) shows no button for it.
+const fullscreen = document.getElementById('fullscreen');
+fullscreen.hidden = typeof view.requestFullscreen !== 'function';
+fullscreen.addEventListener('click', () => {
   view.requestFullscreen()
     .then(() => screen.orientation?.lock?.('landscape'))
     .catch(() => {});
