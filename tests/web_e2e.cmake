@@ -6,9 +6,10 @@
 # context of its own each): a browser's start costs more than most cases. The process reports
 # every case's result, and 77 when every one was skipped (an engine that cannot start). A file
 # for each concern: the page, its pictures and its input; touch and screens; the installed
-# page. The fixture's file goes first: its suites are registered in the order it gives them.
+# page; the gamepad. The fixture's file goes first: its suites are registered in the order it
+# gives them.
 add_executable(web_test support/web_game.cpp support/picture.cpp web_page_test.cpp
-  web_screens_test.cpp web_installed_test.cpp)
+  web_screens_test.cpp web_installed_test.cpp web_pad_test.cpp)
 target_link_libraries(web_test PRIVATE holvane_test_support holvane_test_flags GTest::gtest)
 # The web pictures' reference: this tree's game, drawn on Mesa, with musl's generator preloaded.
 add_library(holvane_musl_rand MODULE support/musl_rand.cpp)

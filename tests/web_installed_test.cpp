@@ -39,9 +39,7 @@ TEST_P(WebGameOffline, AsksNothingOfAnotherOriginAndRuns) {
 // ---- Installed: the page as an app, and offline once it has been visited.
 
 void WebGameInstalled::started() {
-    ASSERT_TRUE(waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
-        << "the panel shows:\n"
-        << text("#console");
+    ASSERT_TRUE(gameStarts()) << startFailure();
     ASSERT_TRUE(waitUntil(
         [&] {
             const Image shot = canvasShot(browser);

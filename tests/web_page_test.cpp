@@ -71,8 +71,7 @@ std::pair<int, int> blueColumns(const Image& image, int y) {
 // ---- A clean start: the browser's console holds the game's lines and nothing else.
 
 TEST_P(WebGameComposited, StartsWithNothingOnTheConsoleButTheSeventeenLines) {
-    ASSERT_TRUE(
-        waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds));
+    ASSERT_TRUE(gameStarts()) << startFailure();
     // The first frames, whose draws would raise any warning of the runtime's or the browser's.
     command("frames 30");
     std::string logged;
@@ -84,9 +83,7 @@ TEST_P(WebGameComposited, StartsWithNothingOnTheConsoleButTheSeventeenLines) {
 // ---- The page: its lines, its title and canvas, and how it ends.
 
 TEST_P(WebGame, ShowsTheSeventeenLinesInThePanelAndTheConsoleUnderTheCentredCanvas) {
-    ASSERT_TRUE(waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
-        << "the panel shows:\n"
-        << text("#console");
+    ASSERT_TRUE(gameStarts()) << startFailure();
     EXPECT_EQ(consoleLog(), kConsole);
     EXPECT_EQ(eval("document.title"), "Holvane");
     int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
@@ -225,9 +222,7 @@ TEST_P(WebGame, KeysTypedWhileTheGameStartsReachItInTheirOrder) {
     const Pixel edge =
         seen({kBallAtRest.x - 1, kBallAtRest.y, kBallAtRest.z + 1 - kWalkStep}, 0, 0);
     const auto walkedBack = [&](bool early) {
-        const bool started =
-            waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds);
-        EXPECT_TRUE(started) << "the game never started";
+        EXPECT_TRUE(gameStarts()) << startFailure();
         const auto asked = [&] { return eval("framesAsked()") != "0"; };
         EXPECT_TRUE(early || waitUntil(asked, kLoadSeconds, kShotSeconds))
             << "the game's loop never asked for a frame";
@@ -254,18 +249,9 @@ TEST_P(WebGame, KeysTypedWhileTheGameStartsReachItInTheirOrder) {
 
 // ---- One step a frame: the ball paused after so many frames is where so many steps put it.
 
-// The world's gravity, m/s², and its fixed step, s.
-constexpr double kGravity = -10, kFixedStep = 1.0 / 60;
 // Frames drawn from the first before the pause: the fall has brought the ball to 12 m by then,
 // in the picture, and it falls some 8 px a step there.
 constexpr int kCountedFrames = 165;
-// Where the game draws the ball after so many steps of its fall from rest: Bullet takes the
-// velocity on first, then the place, so the body falls g h² n (n + 1) / 2, and the game draws
-// its motion state, which Bullet keeps a step behind: g h² n (n - 1) / 2.
-Vec3f ballAfter(int steps) {
-    const double fallen = kGravity * kFixedStep * kFixedStep * steps * (steps - 1) / 2;
-    return {kBallStartX, static_cast<float>(kBallStartY + fallen), kBallStartZ};
-}
 
 // Run before the page's own script: Space on the canvas once the frame of that count has gone
 // out, before the next step. Each frame's vertices go to the GPU in one upload, which counts it.
@@ -593,6 +579,25 @@ TEST_P(WebGame, FitsEveryScreenWithAMouseAndShowsNoTouchControls) {
     EXPECT_EQ(desktop.shownWidth, 800);
     EXPECT_EQ(desktop.shownHeight, 600);
     EXPECT_NE(text("#capture").find("capture the mouse"), std::string::npos);
+}
+
+// ---- A browser with no fullscreen for an element (an iPhone's Safari): no Fullscreen button,
+// and the game plays as it does elsewhere.
+
+TEST_P(WebGame, ShowsNoFullscreenButtonWhereTheBrowserHasNoFullscreen) {
+    EXPECT_EQ(eval("String(document.getElementById('fullscreen').getClientRects().length > 0)"),
+              "true");
+    command("reload delete Element.prototype.requestFullscreen");
+    ballAtRest();
+    EXPECT_EQ(eval("String(document.getElementById('fullscreen').getClientRects().length > 0)"),
+              "false")
+        << "a Fullscreen button with no fullscreen to give";
+    command("focus #canvas");
+    key(",", 30);
+    const Pixel turned = project(kBallAtRest, -30, 0);
+    EXPECT_TRUE(blueAround(ballAt(turned, kShowSeconds), turned))
+        << "ball expected at " << turned.x << ", " << turned.y;
+    quit();
 }
 
 // ---- Without WebGL, the web's form of no display: a clear message and status 1.

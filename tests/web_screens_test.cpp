@@ -323,8 +323,7 @@ TEST_P(WebGameByTouch, PauseStopsTheBallAndAHeldArrowWalksWhileAFingerLooks) {
 TEST_P(WebGameByTouch, SurvivesHostileTouchAndQuits) {
     viewport(kHalfScalePage, kPhoneRatio);
     picture = kHalfScalePicture;
-    ASSERT_TRUE(waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
-        << "the game never started";
+    ASSERT_TRUE(gameStarts()) << startFailure();
     for (int finger = 0; finger < 10; ++finger)
         touch("f" + std::to_string(finger), "start", 20 + 36 * finger, 30 + 24 * finger);
     for (int finger = 0; finger < 10; ++finger)
@@ -366,4 +365,27 @@ TEST_P(WebGameByTouch, SurvivesHostileTouchAndQuits) {
     sleepSeconds(kQuietSeconds);
     EXPECT_EQ(status(), "0");
     EXPECT_EQ(text("#console"), kConsole);
+}
+
+// A pad on a phone or tablet: while it plays, the touch controls step aside; a touch brings them
+// back, and the pad's next push sends them aside again. The page takes the stand-in for the
+// browser's pads here in every engine: the touch screen's Firefox has no gamepad service.
+TEST_P(WebGameByTouch, TheTouchControlsStepAsideWhileAPadPlaysAndComeBackAtATouch) {
+    command("pad stand-in");
+    ballAtRest();
+    const auto shown = [&] {
+        return eval("String(document.getElementById('touch').getClientRects().length > 0)");
+    };
+    ASSERT_EQ(shown(), "true") << "no touch controls on a touch screen";
+    command("pad plug 0 standard " + std::string(kPadId));
+    EXPECT_TRUE(waitUntil([&] { return shown() == "false"; }, kShowSeconds, kShotSeconds))
+        << "the touch controls stayed while a pad was plugged in";
+    touch("tap", "start", 200, 150);
+    lift("tap");
+    EXPECT_TRUE(waitUntil([&] { return shown() == "true"; }, kShowSeconds, kShotSeconds))
+        << "a touch did not bring the touch controls back";
+    command("pad axes 0 0 0 1 0");
+    EXPECT_TRUE(waitUntil([&] { return shown() == "false"; }, kShowSeconds, kShotSeconds))
+        << "the touch controls stayed while the pad looked";
+    command("pad axes 0 0 0 0 0");
 }

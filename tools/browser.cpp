@@ -70,7 +70,8 @@ static std::string openCommand(Engine engine, const std::string& pageFolder,
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return "open " + name + " " + pageFolder + " " + (options.webgl ? "on" : "off") + " " +
            (options.blockForeign ? "block" : "allow") + " " + (options.touch ? "touch" : "mouse") +
-           " " + (options.gpuCompositing ? "gpu" : "software");
+           " " + (options.gpuCompositing ? "gpu" : "software") + " " +
+           (options.pads ? "pads" : "none");
 }
 
 BrowserRun startBrowser(Engine engine, const std::string& pageFolder, BrowserOptions options) {

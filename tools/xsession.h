@@ -228,6 +228,10 @@ struct BrowserOptions {
     // in place of the harness's software compositing, which costs a frame half as much but
     // reads each WebGL frame back (and warns so on the console).
     bool gpuCompositing = false;
+    // Gamepads the harness plugs in (the driver's pad command), and the page's frames stepped
+    // one at a time (its step command): Firefox's own gamepad test service, or a stand-in for
+    // the browser's pads where its driver plugs none (tools/browser/gamepads.mjs).
+    bool pads = false;
 };
 struct BrowserRun {
     pid_t driver = -1;

@@ -73,6 +73,12 @@ struct GamePlatform {
     // Why the browser's driver cannot change the screen's shape under a fullscreen page, or
     // null where it can (Chromium's device metrics).
     const char* noScreenChangeWhileFullscreen = nullptr;
+    // On the web, where the pads the harness plugs in come from: the browser's own pad code, or
+    // the harness's stand-in for it (tools/browser/gamepads.mjs) where its driver plugs none in.
+    const char* pads = nullptr;
+    // Why a hidden page sees no change of the browser's own pads, or null: its hidden-tab case
+    // plugs the stand-in, whose changes a hidden page sees at once.
+    const char* padsUnseenWhileHidden = nullptr;
 };
 
 // The native C library's generator itself: seed 1 is the state of one never seeded.
@@ -154,28 +160,37 @@ inline const GamePlatform& gamePlatform() {
 // held keys: a finger's travel looks, and a held control repeats its key at the page's own rate
 // (Pause and Quit give theirs once a press).
 inline const GamePlatform& webPlatform(xsession::Engine engine) {
-    static const GamePlatform chromium{
-        "Chromium",
-        "\n",
-        false,
-        false,
-        "",
-        "",
-        noWarning,
-        "holvane: no WebGL in this browser: cannot create the window",
-        muslRandoms,
-        false,
-        127,
-        nullptr,
-        "the game runs inside the browser, whose own memory would be measured with it",
-        false,
-        false,
-        false,
-        false,
-        true};
+    static const GamePlatform chromium = [] {
+        GamePlatform engine{
+            "Chromium",
+            "\n",
+            false,
+            false,
+            "",
+            "",
+            noWarning,
+            "holvane: no WebGL in this browser: cannot create the window",
+            muslRandoms,
+            false,
+            127,
+            nullptr,
+            "the game runs inside the browser, whose own memory would be measured with it",
+            false,
+            false,
+            false,
+            false,
+            true};
+        engine.pads =
+            "the harness's stand-in for navigator.getGamepads() and its events: Chromium's driver "
+            "plugs no pad in";
+        return engine;
+    }();
     static const GamePlatform firefox = [] {
         GamePlatform engine = chromium;
         engine.name = "Firefox";
+        engine.pads = "Firefox's own gamepad test service (navigator.requestGamepadServiceTest)";
+        engine.padsUnseenWhileHidden =
+            "Firefox shows a hidden page no change of its pads until the page is shown again";
         engine.lockedMovesFromCentre = true;
         engine.cancelsTouches = false;
         engine.noInstallReport =
@@ -200,6 +215,10 @@ inline const GamePlatform& webPlatform(xsession::Engine engine) {
         engine.noScreenChangeWhileFullscreen =
             "WebKit's driver sizes the viewport by resizing MiniBrowser's window, which leaves "
             "fullscreen";
+        engine.pads =
+            "the harness's stand-in for navigator.getGamepads() and its events: WebKit's driver "
+            "plugs no pad in";
+        engine.padsUnseenWhileHidden = nullptr;
         return engine;
     }();
     switch (engine) {

@@ -61,6 +61,14 @@ std::string WebGame::consoleLog(const char* type) {
     return logged;
 }
 
+bool WebGame::gameStarts() {
+    if (waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds))
+        return true;
+    startFailure() = std::string("the page never started the game (status \"") + status() +
+                     "\"); its panel showed:\n" + text("#console");
+    return false;
+}
+
 Image WebGame::ballAt(Pixel p, double seconds) {
     Image image;
     waitUntil(
@@ -84,9 +92,8 @@ void WebGame::lock() {
 
 bool WebGame::pauseHoldsTheBall(const std::function<void()>& pause, Image* paused) {
     command(std::string("reload ") + kHeldFrames);
-    const bool started =
-        waitUntil([&] { return text("#console") == kConsole; }, kLoadSeconds, kShotSeconds);
-    EXPECT_TRUE(started) << "the game never started";
+    const bool started = gameStarts();
+    EXPECT_TRUE(started) << startFailure();
     pause();
     EXPECT_EQ(eval("releaseFrames()"), "released");
     hurry(kFallFrames);
@@ -136,6 +143,48 @@ std::vector<double> WebGame::numbers(const std::string& expression) {
     std::vector<double> values;
     for (double value = 0; words >> value;) values.push_back(value);
     return values;
+}
+
+void WebGameWithPads::started() {
+    ASSERT_TRUE(gameStarts()) << startFailure();
+    ASSERT_TRUE(
+        waitUntil([&] { return eval("framesWaiting()") != "0"; }, kLoadSeconds, kShotSeconds))
+        << "the game's loop never asked for a frame";
+}
+
+void WebGameWithPads::atRest() {
+    ASSERT_NO_FATAL_FAILURE(started());
+    step(kFallFrames);
+    ballAtRest();
+    // Every key sets the walk straight down, and the first after the fall brings the player its
+    // last fraction of a millimetre onto the ground: a key that does nothing else takes it, so
+    // that a case's walks and turns there and back give the picture back whole.
+    command("focus #canvas");
+    key("x");
+    step(1);
+}
+
+void WebGameWithPads::quit() {
+    command("focus #canvas");
+    key("Escape");
+    step(1);
+    EXPECT_TRUE(ended("0")) << "status " << status();
+}
+
+void WebGameWithPads::plug(int pad, const char* mapping) {
+    const std::string number = std::to_string(pad);
+    command("pad plug " + number + " " + mapping + " " + kPadId + " " + number);
+}
+
+void WebGameWithPads::axes(int pad, double leftX, double leftY, double rightX, double rightY) {
+    std::ostringstream line;
+    line << "pad axes " << pad << " " << leftX << " " << leftY << " " << rightX << " " << rightY;
+    command(line.str());
+}
+
+void WebGameWithPads::button(int pad, int number, bool down) {
+    command("pad button " + std::to_string(pad) + " " + std::to_string(number) +
+            (down ? " down" : " up"));
 }
 
 namespace {
@@ -192,8 +241,9 @@ std::string engineCase(const testing::TestParamInfo<Engine>& info) {
 // The suites run in the order they are instantiated here, and the driver starts its browser
 // anew whenever a case wants another kind of it (Firefox takes some 3.5 processor-seconds to
 // start): the clean start first (Chromium composites on its GL for it), then the cases of the
-// browser as launched by default, the touch cases (Firefox is launched with a touch screen for
-// them) and last the page without WebGL, so that each engine starts three times. This file is
+// browser as launched by default, the pads' cases (Firefox is launched with its gamepad test
+// service for them), the touch cases (Firefox is launched with a touch screen for them) and last
+// the page without WebGL, so that Chromium starts three times and Firefox four. This file is
 // linked before the cases' own, so its suites are the first registered.
 #define HOLVANE_ENGINES(fixture)                                                                 \
     INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                   \
@@ -203,6 +253,7 @@ HOLVANE_ENGINES(WebGameComposited);
 HOLVANE_ENGINES(WebGame);
 HOLVANE_ENGINES(WebGameOffline);
 HOLVANE_ENGINES(WebGameInstalled);
+HOLVANE_ENGINES(WebGameWithPads);
 HOLVANE_ENGINES(WebGameByTouch);
 HOLVANE_ENGINES(WebGameWithoutWebGL);
 

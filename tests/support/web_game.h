@@ -74,13 +74,27 @@ void expectFits(const Layout& page, const PageSize& screen);
 // The browser's default options with one more of them on.
 xsession::BrowserOptions withOption(bool xsession::BrowserOptions::*option);
 
+// The world's gravity, m/s², and its fixed step, s.
+constexpr double kGravity = -10, kFixedStep = 1.0 / 60;
+
+// Where the game draws the ball after so many steps of its fall from rest: Bullet takes the
+// velocity on first, then the place, so the body falls g h² n (n + 1) / 2, and the game draws
+// its motion state, which Bullet keeps a step behind: g h² n (n - 1) / 2.
+inline Vec3f ballAfter(int steps) {
+    const double fallen = kGravity * kFixedStep * kFixedStep * steps * (steps - 1) / 2;
+    return {kBallStartX, static_cast<float>(kBallStartY + fallen), kBallStartZ};
+}
+
 class WebGame : public testing::TestWithParam<xsession::Engine> {
    protected:
     virtual xsession::BrowserOptions options() const {
         return {};
     }
+    // Once an engine's page has failed to start the game, its later cases are skipped with that
+    // reason: each would wait out its load's time for the same fault.
     void SetUp() override {
         if (options().touch && platform().noTouch) GTEST_SKIP() << platform().noTouch;
+        if (!startFailure().empty()) GTEST_SKIP() << startFailure();
         open();
         if (!browser.failure.empty())
             GTEST_SKIP() << engineName(GetParam()) << " cannot start here: " << browser.failure;
@@ -100,6 +114,14 @@ class WebGame : public testing::TestWithParam<xsession::Engine> {
     const GamePlatform& platform() const {
         return webPlatform(GetParam());
     }
+    // Why the engine's page failed to start the game in an earlier case, or "".
+    std::string& startFailure() {
+        static std::string failures[3];
+        return failures[static_cast<int>(GetParam())];
+    }
+    // Whether the game's seventeen lines come to the panel within the load's time; where they
+    // never do, why is startFailure(), and the engine's later cases are skipped (SetUp).
+    bool gameStarts();
     std::string eval(const std::string& expression) {
         return browserCommand(browser, "eval " + expression);
     }
@@ -130,6 +152,7 @@ class WebGame : public testing::TestWithParam<xsession::Engine> {
     }
     // The game running with the ball at rest, level, yaw 0.
     void ballAtRest() {
+        ASSERT_TRUE(gameStarts()) << startFailure();
         const Pixel ball = seen(kBallAtRest, 0, 0);
         ASSERT_TRUE(blueAround(ballAt(ball, kRestSeconds), ball))
             << "no resting ball at " << ball.x << ", " << ball.y;
@@ -255,6 +278,58 @@ class WebGameByTouch : public WebGame {
     // From now on the page counts the key events the canvas has, by key, in keysSeen.
     void countKeys();
 };
+
+// Gamepads plugged in by the harness, with the page's frames stepped one at a time at 64 a second
+// of the page's own time (web_pad_test.cpp): whatever the machine's pace, the game takes a pad's
+// controls frame by frame.
+class WebGameWithPads : public WebGame {
+   protected:
+    xsession::BrowserOptions options() const override {
+        return withOption(&xsession::BrowserOptions::pads);
+    }
+    // The page's next so many frames, each as soon as the last has run, or until the game has
+    // left its loop.
+    void step(int frames) {
+        command("step " + std::to_string(frames));
+    }
+    // The game started, its first frame asked for and held.
+    void started();
+    // The game started and stepped through its ball's fall to rest.
+    void atRest();
+    // Escape on the canvas, and the frame in which the game leaves its loop.
+    void quit();
+    // The harness's pad number pad plugged in, its id kPadId and its number; mapping "standard"
+    // or "none".
+    void plug(int pad, const char* mapping = "standard");
+    void axes(int pad, double leftX, double leftY, double rightX, double rightY);
+    void button(int pad, int number, bool down);
+    void unplug(int pad) {
+        command("pad unplug " + std::to_string(pad));
+    }
+    // What the cases share (web_pad_test.cpp): the picture, once the browser shows the last
+    // stepped frame, and the keys that take a pad's walk or look back by the closed forms of the
+    // game's own steps.
+    Image shot() {
+        eval("framesShown()");
+        return canvasShot(browser);
+    }
+    // The walk key typed so many times, each in a frame of its own, so many steps, and the frame
+    // that shows the last.
+    void walk(const char* walkKey, int times);
+    // The turn or look key typed so many times, and a frame to show it.
+    void turn(const char* turnKey, int times);
+    // Whether the picture is the one before, but for the millimetres that a walk's steps there
+    // and back leave.
+    bool sameAs(const Image& before);
+    // The degrees a turn to the right shows, found by turning back left a degree at a time until
+    // the picture is the one before; -1 past most.
+    int turnedRight(const Image& before, int most);
+    // The game at rest and turned 30 degrees left by its keys: the ball near the view's middle,
+    // with room to turn right.
+    void facingTheBall();
+};
+// The id the harness's pads are given, their number after it.
+constexpr const char* kPadId = "Holvane Test Pad";
 
 // Without WebGL, the web's form of no display.
 class WebGameWithoutWebGL : public WebGame {

@@ -11,6 +11,8 @@ import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
+import {kFirefoxPadEnvironment, kFirefoxPadPrefs} from './gamepads.mjs';
+
 // What a static host serves each of the page's files as; WebAssembly's streaming compile
 // takes only application/wasm.
 const kTypes = {
@@ -118,8 +120,8 @@ export function chromiumDrawing(mesa) {
 // small machine then falls behind the page's sixty frames a second. Firefox draws only in a
 // display of its own (DISPLAY), on Mesa; with touch it has a touch screen's coarse pointer in
 // place of a mouse (its own look-and-feel settings: WebDriver BiDi cannot emulate touch for a
-// page).
-function launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args: extraArgs}) {
+// page); with padService, its gamepad test service (gamepads.mjs).
+function launchOptions(engine, {webgl, touch, gpuCompositing, mesa, padService, args: extraArgs}) {
   const common = {protocolTimeout: kStartMs, timeout: kStartMs};
   if (engine === 'chromium') {
     const args = [
@@ -143,7 +145,9 @@ function launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args: extraA
       'webgl.disabled': !webgl, 'browser.shell.checkDefaultBrowser': false,
       ...(touch ? {'ui.primaryPointerCapabilities': kCoarsePointer,
                    'ui.allPointerCapabilities': kCoarsePointer} : {}),
+      ...(padService ? kFirefoxPadPrefs : {}),
     },
+    ...(padService ? {env: {...process.env, ...kFirefoxPadEnvironment}} : {}),
   };
 }
 
@@ -200,12 +204,12 @@ async function firefoxProfile(options) {
   return copy;
 }
 
-// launch(ENGINE, {webgl, touch, gpuCompositing, mesa, args}): the engine ('chromium' or
-// 'firefox') started, its tab open at the window's size. Firefox starts from a copy of its
-// first profile, removed once it has ended.
+// launch(ENGINE, {webgl, touch, gpuCompositing, mesa, padService, args}): the engine
+// ('chromium' or 'firefox') started, its tab open at the window's size. Firefox starts from a
+// copy of its first profile, removed once it has ended.
 export async function launch(engine, {webgl = true, touch = false, gpuCompositing = false,
-                                      mesa = false, args = []} = {}) {
-  const options = launchOptions(engine, {webgl, touch, gpuCompositing, mesa, args});
+                                      mesa = false, padService = false, args = []} = {}) {
+  const options = launchOptions(engine, {webgl, touch, gpuCompositing, mesa, padService, args});
   const profile = engine === 'firefox' ? await firefoxProfile(options) : null;
   const browser = await puppeteer.launch(profile ? {...options, userDataDir: profile} : options);
   if (profile) browser.process().once('exit', () => fs.rmSync(profile, {recursive: true, force: true}));

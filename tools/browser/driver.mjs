@@ -10,6 +10,7 @@ import path from 'node:path';
 import readline from 'node:readline';
 
 import {kWindow, launch, serve} from './browsers.mjs';
+import {kPadService, kPadStandIn, padCall} from './gamepads.mjs';
 import {kConsoleKept, launchWebKit, openSession} from './webkit.mjs';
 
 // Mouse buttons by GLUT's number.
@@ -56,20 +57,70 @@ const kHurry = `(() => {
   };
 })()`;
 
+// Milliseconds between the page's stepped frames (kSteppedFrames): a display's 64 a second,
+// whose frame time is exact in binary, so that a look of so many degrees a second adds up to a
+// closed form.
+const kSteppedFrameMs = 1000 / 64;
+// Run before the page's own script, after kHurry, for the pad's cases: the page's animation
+// frames held until a case steps them (stepFrames(COUNT), a promise of their end, or of the
+// page asking for no more), each given as soon as the last has run, at a time of its own
+// kSteppedFrameMs past the last: the game at a pad's controls frame by frame, whatever the
+// machine's pace. framesShown() is a promise of two of the browser's own frames, by when it
+// shows the last stepped one; framesWaiting() counts those asked for; freeFrames() gives them
+// back to the browser, at kHurry's pace.
+const kSteppedFrames = `(() => {
+  window.hurryFrames?.(0);
+  const frame = window.requestAnimationFrame.bind(window), channel = new MessageChannel();
+  const held = [];
+  let free = false, left = 0, now = performance.now(), ahead = 0, stepped = () => {};
+  channel.port1.onmessage = () => {
+    if (left <= 0 || !held.length) {
+      left = 0;
+      stepped();
+      return;
+    }
+    --left;
+    now += ${kSteppedFrameMs};
+    held.splice(0).forEach(callback => callback(now));
+    channel.port2.postMessage(0);
+  };
+  window.requestAnimationFrame = callback =>
+    free ? frame(time => callback(time + ahead)) : (held.push(callback), 0);
+  window.framesWaiting = () => held.length;
+  window.framesShown = () => new Promise(resolve => frame(() => frame(() => resolve(0))));
+  window.stepFrames = count => new Promise(resolve => {
+    left = count;
+    stepped = () => resolve(0);
+    channel.port2.postMessage(0);
+  });
+  // Given back, the frames' times go on from the stepped ones, as a display's clock goes on.
+  window.freeFrames = () => {
+    ahead = Math.max(0, now - performance.now());
+    free = true;
+    held.splice(0).forEach(callback => frame(time => callback(time + ahead)));
+    return 'free';
+  };
+})()`;
+
 const state = {server: null, serving: null, port: 0, browser: null, launched: '', context: null, page: null,
                touch: false, blockForeign: false, console: [], requests: [], touches: new Map(),
-               engine: '', webkit: null, webgl: true, before: []};
+               engine: '', webkit: null, webgl: true, before: [], padScripts: [], cover: null, rect: null};
 
 // open ENGINE FOLDER WEBGL(on|off) FOREIGN(allow|block) [POINTER(mouse|touch)]
-// [COMPOSITING(software|gpu)]: the page loaded in a browsing context of its own, which shares
-// nothing with the one before it; the browser launched and the folder served first where the
-// browser is not yet the engine with WebGL so for that folder. With touch the page is a phone's:
-// Chromium emulates one for the page, and Firefox, which cannot, is launched with a touch
-// screen's pointer instead of a mouse. Chromium composites in software unless told gpu.
-async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing = 'software') {
+// [COMPOSITING(software|gpu)] [PADS(pads|none)]: the page loaded in a browsing context of its
+// own, which shares nothing with the one before it; the browser launched and the folder served
+// first where the browser is not yet the engine with WebGL so for that folder. With touch the
+// page is a phone's: Chromium emulates one for the page, and Firefox, which cannot, is launched
+// with a touch screen's pointer instead of a mouse. Chromium composites in software unless told
+// gpu. With pads the harness plugs gamepads in (gamepads.mjs): Firefox is launched with its
+// gamepad test service, the others take the stand-in; and the page's frames are stepped.
+async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing = 'software',
+                    pads = 'none') {
+  const padded = pads === 'pads';
+  state.padScripts = padded ? [engine === 'firefox' ? kPadService : kPadStandIn, kSteppedFrames] : [];
   if (engine === 'webkit') return openWebKit(root, webgl, pointer);
   state.touch = pointer === 'touch';
-  const wanted = engine === 'firefox' ? `${engine} ${webgl} ${root} ${pointer}`
+  const wanted = engine === 'firefox' ? `${engine} ${webgl} ${root} ${pointer} ${pads}`
                                       : `${engine} ${webgl} ${root} ${compositing}`;
   if (state.launched !== wanted) await shutdown();
   if (!state.browser) {
@@ -81,6 +132,7 @@ async function open(engine, root, webgl, foreign, pointer = 'mouse', compositing
     // processor-seconds so, against 93 to 107 on SwiftShader and its rasteriser threads.
     ({browser: state.browser} = await launch(engine, {
       webgl: webgl === 'on', touch: state.touch, gpuCompositing: compositing === 'gpu', mesa: true,
+      padService: padded && engine === 'firefox',
     }));
     state.launched = wanted;
   }
@@ -113,7 +165,7 @@ async function openWebKit(root, webgl, pointer) {
   if (state.serving !== path.resolve(root)) await kCommands.serve(root);
   if (state.page) await state.page.close();
   state.page = null;
-  state.before = [];
+  state.before = [...state.padScripts];
   state.console = [];
   state.webgl = webgl === 'on';
   await loadWebKitPage(kWindow.width, kWindow.height);
@@ -143,7 +195,7 @@ async function takeConsole() {
 // The page loaded in a new tab of the browsing context, its console and requests heard anew.
 async function openTab() {
   state.page = await state.context.newPage();
-  await state.page.evaluateOnNewDocument(kHurry);
+  for (const script of [kHurry, ...state.padScripts]) await state.page.evaluateOnNewDocument(script);
   state.touches.clear();
   await state.page.setViewport(viewport(kWindow.width, kWindow.height, 1));
   state.console = [];
@@ -266,6 +318,38 @@ const kCommands = {
     await state.page.evaluate(count => window.hurryFrames(count), Number(count));
     return 'ok';
   },
+  // step COUNT: in the pad's cases, once the page has drawn COUNT more stepped frames, or the
+  // game has left its loop; step free gives the frames back to the browser.
+  async step(count) {
+    await state.page.evaluate(count === 'free' ? 'freeFrames()' : `stepFrames(${Number(count)})`);
+    return 'ok';
+  },
+  // pad plug N standard|none ID... | pad axes N A0 A1 A2 A3 | pad button N B down|up |
+  // pad unplug N: the harness's pad number N plugged in, its axes or a button moved, unplugged.
+  // pad stand-in: the page loaded again with the stand-in for the browser's pads (gamepads.mjs).
+  async pad(verb, ...words) {
+    if (verb === 'stand-in') {
+      const reload = (state.engine === 'webkit' && kWebKitCommands.reload) || kCommands.reload;
+      return reload(kPadStandIn);
+    }
+    await state.page.evaluate(padCall(verb, words));
+    return 'ok';
+  },
+  // hide, show: another tab brought in front of the game's, and the game's brought back, once
+  // the page says that it is hidden, or shown.
+  async hide() {
+    state.cover = await state.context.newPage();
+    await state.cover.bringToFront();
+    await visible(false);
+    return 'ok';
+  },
+  async show() {
+    await state.page.bringToFront();
+    await state.cover?.close();
+    state.cover = null;
+    await visible(true);
+    return 'ok';
+  },
   async focus(selector) {
     await state.page.focus(selector);
     return 'ok';
@@ -373,6 +457,11 @@ const kCommands = {
   },
 };
 
+// Once the game's page says that it is shown, or hidden.
+function visible(shown) {
+  return state.page.evaluate(`new Promise(resolve => { const told = () => { if (document.hidden !== ${shown}) resolve(0); else setTimeout(told, 10); }; told(); })`);
+}
+
 // The commands as WebKit's driver does them, where they differ; the others are the engines'
 // common ones (open, eval, focus, click, serve, close: its page answers the same calls). What
 // WebDriver cannot do here is an error, and the cases' platform table skips it.
@@ -465,12 +554,26 @@ const kWebKitCommands = {
   async shot(file) {
     return `ok ${(await state.page.screenshot('#canvas', file)).join(' ')}`;
   },
+  // MiniBrowser shows its tabs to the page as shown whatever tab is in front: the window is
+  // minimised instead, and given back its place.
+  async hide() {
+    state.rect = await state.page.windowRect();
+    await state.page.minimize();
+    await visible(false);
+    return 'ok';
+  },
+  async show() {
+    await state.page.setWindowRect(state.rect);
+    await visible(true);
+    return 'ok';
+  },
 };
 
 async function shutdown() {
   const {browser, server, webkit} = state;
   if (webkit) await state.page?.close();
   state.browser = state.server = state.serving = state.context = state.webkit = state.page = null;
+  state.cover = null;
   state.engine = '';
   state.touches.clear();
   state.launched = '';

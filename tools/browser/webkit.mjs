@@ -171,6 +171,9 @@ function session(webkit, id) {
       await send('POST', '/window/rect', {width: rect.width + width - innerWidth,
                                           height: rect.height + height - innerHeight});
     },
+    windowRect: () => send('GET', '/window/rect'),
+    setWindowRect: rect => send('POST', '/window/rect', rect),
+    minimize: () => send('POST', '/window/minimize', {}),
     // The viewport's picture, a PNG, and the element's box on it in device pixels (left, top,
     // width, height), for the harness to cut out: WebKitGTK's own shot of an element lost the
     // top of the canvas's picture in a viewport taller than some 730 CSS px.
