@@ -2,9 +2,10 @@
 // download raw and gzipped; the time from navigation to its first frame; the start's longest
 // task at a phone's 4x slowdown; its frame against the replay of its own frame (the same
 // vertex bytes and draw calls, nothing else), as the main thread's time a frame at the
-// display's pace at full speed and at 4x, and whether 60 frames a second hold at 6x; its
-// frames a second drawn at one, two and three device pixels to one and fullscreen on a phone;
-// and Lighthouse's performance score as a phone and a desktop, three runs.
+// display's pace at full speed and at 4x, and whether 60 frames a second hold at 6x; its frame
+// at 4x with a gamepad connected, at rest and with its sticks held, against the same without a
+// pad; its frames a second drawn at one, two and three device pixels to one and fullscreen on a
+// phone; and Lighthouse's performance score as a phone and a desktop, three runs.
 // node web.mjs PAGE_FOLDER [ROUNDS [SECONDS]]
 // SPDX-FileCopyrightText: 2026 The Holvane developers
 // SPDX-License-Identifier: MIT
@@ -16,6 +17,7 @@ import url from 'node:url';
 import zlib from 'node:zlib';
 
 import {kPhone, launch, serve} from '../../tools/browser/browsers.mjs';
+import {kPadStandIn} from '../../tools/browser/gamepads.mjs';
 import {judge} from '../../tools/browser/lighthouse.mjs';
 
 const [folder, rounds = '5', seconds = '3'] = process.argv.slice(2);
@@ -33,6 +35,36 @@ const kLongTaskMs = 50;
 const kLighthouseAims = {mobile: 100, desktop: 100}, kLighthouseLeast = 98, kLighthouseRuns = 3;
 // The slowdowns of a phone's processor measured: none, Lighthouse's phone, a slower phone.
 const kSlowdowns = [1, 4, 6];
+// The game's frame with a pad, at Lighthouse's phone's slowdown, against the same without one:
+// a pad plugged into the stand-in for the browser's pads (Chromium headless has none) at rest,
+// against none; and its two sticks held all the way, each turned the other way every tenth of
+// a second (the view stays about the scene the game starts in), against the same walks and
+// looks by the keys and the mouse. The aim is each ratio.
+const kPadSlowdown = 4, kPadAim = 1.05;
+const kPadRuns = {
+  none: '',
+  rest: "holvanePads.plug(0, 'standard', 'Holvane Benchmark Pad')",
+  held: `(() => {
+    holvanePads.plug(0, 'standard', 'Holvane Benchmark Pad');
+    let sign = 1;
+    const hold = () => holvanePads.axes(0, 0, -sign, sign, 0);
+    hold();
+    setInterval(() => { sign = -sign; hold(); }, 100);
+  })()`,
+  // A walk key thirty times a second and a 2 px move each frame, as the held sticks give them.
+  keys: `(() => {
+    const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+    let sign = 1, x = box.width / 2;
+    setInterval(() => canvas.dispatchEvent(new KeyboardEvent('keydown', {key: sign > 0 ? 'w' : 's', bubbles: true})), 1000 / 30);
+    setInterval(() => { sign = -sign; }, 100);
+    const move = () => {
+      x += 2 * sign;
+      canvas.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: box.left + x, clientY: box.top + box.height / 2}));
+      requestAnimationFrame(move);
+    };
+    requestAnimationFrame(move);
+  })()`,
+};
 // Milliseconds between two animation frames past which one was late: half a frame of a 60 Hz
 // display more than one.
 const kLateMs = 1.5 * 1000 / 60;
@@ -182,7 +214,7 @@ async function startTasks(browser, address, slowdown) {
   fs.rmSync(trace, {force: true});
   // The page's renderer is the one that ran page.js.
   const pageScript = traceEvents.find(event => event.name === 'EvaluateScript' &&
-                                               event.args?.data?.url?.endsWith('/page.js'));
+                                               /\/page\.js(\?|$)/.test(event.args?.data?.url || ''));
   return traceEvents.filter(event => event.name === 'RunTask' && event.pid === pageScript?.pid &&
                                      event.tid === pageScript?.tid)
     .map(event => event.dur / 1000).sort((a, b) => b - a);
@@ -220,6 +252,7 @@ const gameAddress = `http://127.0.0.1:${game.address().port}/`;
 const firstDraws = [];
 let replayFolder = null, replay = null, recorded = null, tasks = [];
 const frames = kSlowdowns.map(slowdown => ({slowdown, game: [], replay: []}));
+const padFrames = Object.fromEntries(Object.keys(kPadRuns).map(run => [run, []]));
 // At the display's pace, as a player's browser draws: the game against its frame's replay, in
 // alternate rounds of fresh pages, so that the machine's other load falls on both alike.
 const paced = (await launch('chromium', {gpuCompositing: true})).browser;
@@ -237,6 +270,15 @@ try {
         into.push(figures);
         if (address === gameAddress && measured.slowdown === 1) firstDraws.push(figures.firstDraw);
       }
+    }
+    // The page with the stand-in for pads in every run.
+    for (const [run, script] of Object.entries(kPadRuns)) {
+      const page = await paced.newPage();
+      await page.evaluateOnNewDocument(kPadStandIn);
+      padFrames[run].push(await measure(page, gameAddress, {
+        slowdown: kPadSlowdown, prepare: async shown => script && shown.evaluate(script),
+      }));
+      await page.close();
     }
   }
 } finally {
@@ -292,6 +334,12 @@ for (const {slowdown, game: played, replay: floor} of frames) {
   console.log(row(`main thread a frame at ${slowdown}x`, ms(gameMs), `replay ${ms(floorMs)}`,
                   (gameMs / floorMs).toFixed(2)));
 }
+const padMs = Object.fromEntries(Object.entries(padFrames).map(([run, figures]) =>
+  [run, median(figures.map(f => f.taskMs))]));
+console.log(row(`a pad at rest at ${kPadSlowdown}x`, ms(padMs.rest), `no pad ${ms(padMs.none)}`,
+                (padMs.rest / padMs.none).toFixed(2)));
+console.log(row(`a pad held at ${kPadSlowdown}x`, ms(padMs.held), `keys, mouse ${ms(padMs.keys)}`,
+                (padMs.held / padMs.keys).toFixed(2)));
 const slowest = frames[frames.length - 1];
 const slowFps = median(slowest.game.map(f => f.fps));
 console.log(row(`frames a second at ${slowest.slowdown}x`, `${slowFps.toFixed(1)} 1/s`,
@@ -319,6 +367,9 @@ for (const {slowdown, game: played, replay: floor} of frames) {
               `${played.reduce((sum, f) => sum + f.late, 0)} late in ${rounds} rounds of ${seconds} s; ` +
               `the replay ${median(floor.map(f => f.fps)).toFixed(1)}, ${floor.reduce((sum, f) => sum + f.late, 0)} late`);
 }
+console.log(`the main thread a frame at ${kPadSlowdown}x, each ratio's aim ${kPadAim}: a pad held against no pad and no input ` +
+            `${(padMs.held / padMs.none).toFixed(2)}; the rounds: ${Object.entries(padFrames).map(([run, figures]) =>
+              `${run} ${figures.map(f => f.taskMs.toFixed(2)).join(' ')}`).join('; ')} ms`);
 console.log(`the replayed frame: ${recorded.draws.length} draw calls, ${atob(recorded.vertices).length} bytes of vertices`);
 for (let run = 0; run < kLighthouseRuns; ++run) {
   const line = ['mobile', 'desktop'].map(formFactor => {
