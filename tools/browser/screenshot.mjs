@@ -18,8 +18,12 @@ const kScreens = {
 };
 if (!(screen in kScreens)) throw new Error(`no screen ${screen}: ${Object.keys(kScreens).join(', ')}`);
 
+// A desktop's mouse, as headless Chromium reports none: the page then says how to capture it.
+const kMouse = ['--blink-settings=primaryPointerType=4,availablePointerTypes=4,' +
+                'primaryHoverType=2,availableHoverTypes=2'];
+
 const server = await serve(path.resolve(folder));
-const {browser, page} = await launch('chromium');
+const {browser, page} = await launch('chromium', {args: kScreens[screen] ? [] : kMouse});
 try {
   if (kScreens[screen]) await page.setViewport(kScreens[screen]);
   await page.goto(`http://127.0.0.1:${server.address().port}/`, {waitUntil: 'load'});
