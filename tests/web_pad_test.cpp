@@ -80,6 +80,21 @@ void WebGameWithPads::facingTheBall() {
     turn(",", 30);
 }
 
+void WebGameWithPads::walkAndBack(int pad, double x, double y, const char* back) {
+    axes(pad, x, y, 0, 0);
+    step(kWalkFrames);
+    axes(pad, 0, 0, 0, 0);
+    step(kQuietFrames);
+    walk(back, walksIn(kWalkFrames));
+}
+
+void WebGameWithPads::lookRightAndBack(int pad) {
+    axes(pad, 0, 0, 1, 0);
+    step(kLookFrames);
+    axes(pad, 0, 0, 0, 0);
+    turn(",", degreesIn(kLookFrames));
+}
+
 // ---- The left stick and the D-pad walk as a held w, s, a or d: a key at once and thirty a
 // second while held, none after. Each walk is walked back by its keys.
 
@@ -106,17 +121,15 @@ TEST_P(WebGameWithPads, TheLeftStickAndTheDPadWalkAsHeldKeysUntilLetGo) {
     plug(0);
     const Image before = shot();
     for (const Walk& w : walks) {
-        if (w.button < 0)
-            axes(0, w.x, w.y, 0, 0);
-        else
+        if (w.button < 0) {
+            walkAndBack(0, w.x, w.y, w.back);
+        } else {
             button(0, w.button, true);
-        step(kWalkFrames);
-        if (w.button < 0)
-            axes(0, 0, 0, 0, 0);
-        else
+            step(kWalkFrames);
             button(0, w.button, false);
-        step(kQuietFrames);
-        walk(w.back, walksIn(kWalkFrames));
+            step(kQuietFrames);
+            walk(w.back, walksIn(kWalkFrames));
+        }
         EXPECT_TRUE(sameAs(before))
             << w.control << " for " << kWalkFrames << " frames walked not " << walksIn(kWalkFrames)
             << " steps, or on once let go (" << platform().pads << ")";
@@ -131,10 +144,7 @@ TEST_P(WebGameWithPads, TheRightStickLooksAsTheMouseDoesAtItsFullSpeed) {
     ASSERT_NO_FATAL_FAILURE(facingTheBall());
     plug(0);
     const Image before = shot();
-    axes(0, 0, 0, 1, 0);
-    step(kLookFrames);
-    axes(0, 0, 0, 0, 0);
-    turn(",", degreesIn(kLookFrames));
+    lookRightAndBack(0);
     EXPECT_TRUE(shot().rgb == before.rgb)
         << "pushed right for " << kLookFrames << " frames, the view did not turn "
         << degreesIn(kLookFrames) << " degrees right";
@@ -251,10 +261,7 @@ TEST_P(WebGameWithPads, APadPulledOutLetsGoAndOnePluggedInMidGamePlaysAtOnce) {
     step(1);
     EXPECT_EQ(status(), "") << "Back held on a pad pulled out counted on the next";
 
-    axes(2, 0, 0, 1, 0);
-    step(kLookFrames);
-    axes(2, 0, 0, 0, 0);
-    turn(",", degreesIn(kLookFrames));
+    lookRightAndBack(2);
     EXPECT_TRUE(shot().rgb == before.rgb) << "a pad plugged in mid-game did not look at once";
     quit();
 }
@@ -271,6 +278,7 @@ TEST_P(WebGameWithPads, APadWithoutTheStandardMappingPlaysByItsSticksAlone) {
     step(kQuitFrames + kQuietFrames);
     EXPECT_EQ(status(), "") << "Back of a pad with no mapping quit";
     EXPECT_TRUE(shot().rgb == before.rgb) << "the D-pad of a pad with no mapping walked";
+    // Paused by a Start it should not have, the game would walk nothing either way.
     axes(0, 0, -1, 0, 0);
     step(kWalkFrames);
     axes(0, 0, 0, 0, 0);
@@ -279,10 +287,7 @@ TEST_P(WebGameWithPads, APadWithoutTheStandardMappingPlaysByItsSticksAlone) {
     walk("s", walksIn(kWalkFrames));
     EXPECT_TRUE(sameAs(before)) << "its left stick walked otherwise than a held w";
     const Image level = shot();
-    axes(0, 0, 0, 1, 0);
-    step(kLookFrames);
-    axes(0, 0, 0, 0, 0);
-    turn(",", degreesIn(kLookFrames));
+    lookRightAndBack(0);
     EXPECT_TRUE(shot().rgb == level.rgb) << "its right stick looked otherwise than the mouse";
     quit();
 }
@@ -331,10 +336,7 @@ TEST_P(WebGameWithPads, TwoPadsPlayAsOne) {
     walk("s", walksIn(kWalkFrames));
     EXPECT_TRUE(sameAs(before)) << "two left sticks pushed did not walk the farthest one's way";
     const Image level = shot();
-    axes(1, 0, 0, 1, 0);
-    step(kLookFrames);
-    axes(1, 0, 0, 0, 0);
-    turn(",", degreesIn(kLookFrames));
+    lookRightAndBack(1);
     EXPECT_TRUE(shot().rgb == level.rgb) << "the second pad's right stick did not look";
     quit();
 }

@@ -327,6 +327,12 @@ class WebGameWithPads : public WebGame {
     // The game at rest and turned 30 degrees left by its keys: the ball near the view's middle,
     // with room to turn right.
     void facingTheBall();
+    // The pad's left stick held so for a walk's frames and let go, then the key that walks the
+    // other way typed as often as the held walk gave its key.
+    void walkAndBack(int pad, double x, double y, const char* back);
+    // The pad's right stick pushed right all the way for a quarter second, then the view turned
+    // back by the keys as far as the look's speed turns it in that time.
+    void lookRightAndBack(int pad);
 };
 // The id the harness's pads are given, their number after it.
 constexpr const char* kPadId = "Holvane Test Pad";
