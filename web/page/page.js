@@ -112,8 +112,8 @@ window.Module = {
   // call of main would not see it return.
   noInitialRun: true,
   // In a task of its own, after the runtime's start: the page gets its turn between them. The
-  // page has all its files by then, and hands itself over to a newer release's worker kept
-  // whole, which serves the next load.
+  // page has all its files by then: a page of a newer release kept whole hands itself over to
+  // that release's worker, which serves the loads after it.
   onRuntimeInitialized() {
     setTimeout(() => Module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true})
       .then(ended));
@@ -267,7 +267,8 @@ document.addEventListener('touchstart', () => view.classList.remove('gamepad'),
 const update = document.getElementById('update');
 function handOver() {
   navigator.serviceWorker?.getRegistration()
-    .then(registration => registration?.waiting?.postMessage('take over')).catch(() => {});
+    .then(registration => registration?.waiting?.postMessage(`take over ${release.slice(1)}`))
+    .catch(() => {});
 }
 function offerUpdate(registration) {
   if (registration.waiting && navigator.serviceWorker.controller) update.hidden = false;

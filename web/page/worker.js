@@ -25,11 +25,12 @@ self.addEventListener('activate', event => {
     .map(name => caches.delete(name)))));
 });
 
-// A page that has all its files hands itself over to a newer release's worker kept whole
-// (page.js). Handed over in the middle of a load, a request WebKit had in flight to the worker
-// going was never answered, and the load never ended.
+// A page of this release that has all its files, loaded while this one waits kept whole,
+// hands itself over to it (page.js), naming its release: a page of the last one does not.
+// Handed over in the middle of a load, a request WebKit had in flight to the worker going was
+// never answered, and the load never ended.
 self.addEventListener('message', event => {
-  if (event.data === 'take over') self.skipWaiting();
+  if (event.data === `take over ${kCache}`) self.skipWaiting();
 });
 
 // The cache that serves a load of the page: a newer release's that an earlier load found and
