@@ -89,14 +89,12 @@ EM_JS(int, readPads, (double* into, int most, int fields), {
         if (!pad || !pad.connected) continue;
         const at = (into >> 3) + count * fields, axes = pad.axes, buttons = pad.buttons;
         const standard = pad.mapping === 'standard';
-        const pressed = button => standard && buttons.length > button && buttons[button].pressed ? 1 : 0;
         for (let axis = 0; axis < 4; ++axis) HEAPF64[at + axis] = axis < axes.length ? axes[axis] : 0;
-        HEAPF64[at + 4] = pressed(8);
-        HEAPF64[at + 5] = pressed(9);
-        HEAPF64[at + 6] = pressed(12);
-        HEAPF64[at + 7] = pressed(13);
-        HEAPF64[at + 8] = pressed(14);
-        HEAPF64[at + 9] = pressed(15);
+        // Buttons 8 and 9 (Back, Start), then 12 to 15 (the D-pad), with nothing made a frame.
+        for (let field = 0; field < 6; ++field) {
+            const button = field < 2 ? 8 + field : 10 + field;
+            HEAPF64[at + 4 + field] = standard && button < buttons.length && buttons[button].pressed ? 1 : 0;
+        }
         ++count;
     }
     return count;
@@ -120,12 +118,17 @@ EM_BOOL onPadConnected(int, const EmscriptenGamepadEvent*, void*) {
     return EM_FALSE;
 }
 
-// A pad pulled out lets go of what it held: its walk ends with the next pass, which reads it no
-// more, and Back's second counts anew, though another pad plugged in before that pass holds it.
+// A pad pulled out lets go of what it held: Back's second counts anew, though another pad
+// plugged in before the next pass holds it, and with the last pad gone, every walk and look
+// ends. A pass reads the pads that are left.
 EM_BOOL onPadDisconnected(int, const EmscriptenGamepadEvent* event, void*) {
     padsConnected = countPads(event->index);
     backHeld = false;
     backHeldMs = 0;
+    if (padsConnected > 0) return EM_FALSE;
+    walking = 0;
+    lookX = lookY = 0;
+    startHeld = false;
     return EM_FALSE;
 }
 
@@ -250,12 +253,12 @@ bool startAndBack(const Pads& pads, double passMs) {
 
 }  // namespace
 
-// The pads read at the frame's time; with none connected, nothing is asked of the page, once
-// the last pass after the last one went has let go of what it held.
+// The pads read at the frame's time; with none connected nothing is asked of the page, but for
+// a quit under way, which waits for a locked pointer to be let go.
 void pollPads(double now) {
     const double passMs = lastPassAt < 0 ? 0 : std::clamp(now - lastPassAt, 0.0, kLongestPassMs);
     lastPassAt = now;
-    if (padsConnected == 0 && walking == 0 && !startHeld && !backHeld && !quitting) return;
+    if (padsConnected == 0 && !quitting) return;
     const Pads pads = readAll();
     const bool walked = walk(pads, passMs);
     const bool looked = look(pads, passMs);
